@@ -1,0 +1,108 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "app/banner.h"
+#include "engine/solve.h"
+#include "support/messages.h"
+
+uint32_t runFlags = rfInitial;
+int timeLimit = 0;
+int progressInterval = 0;
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Decimal number at the start of text after leading blanks; 0 when none.
+int numberAt(const char* text) {
+    while (*text == ' ' || *text == '\t') ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        if (value < 10000000000LL) value = value * 10 + (*text - '0');
+    if (negative) value = -value;
+    if (value > 2147483647LL) value = 2147483647LL;
+    if (value < -2147483648LL) value = -2147483648LL;
+    return static_cast<int>(value);
+}
+
+// An absolute path that names an existing file is a file name, not an option.
+bool namesFile(const char* arg) {
+    struct stat st;
+    return arg[0] == '/' && stat(arg, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void setFlag(bool yes, uint32_t bit) {
+    if (yes) runFlags |= bit;
+    else runFlags &= ~bit;
+}
+
+[[noreturn]] void undefinedOption(const char* arg) { uerrexit("undefined option parm(%s)", nullptr, arg); }
+
+void yesNo(const char* arg, bool yes) {
+    for (const char* p = arg + 2; *p; ++p) {
+        switch (upper(*p)) {
+        case '9':
+            languageDecided = true;
+            japaneseMode = yes;
+            break;
+        case 'P': setFlag(yes, rfEcho); break;
+        case 'R': setFlag(yes, rfReserved); break;
+        case 'S': setFlag(yes, rfNormalise); break;
+        case 'T': setFlag(yes, rfTrace); break;
+        default: undefinedOption(arg);
+        }
+    }
+}
+
+void option(const char* arg) {
+    const char* rest = arg[1] ? arg + 2 : arg + 1;
+    switch (upper(arg[1])) {
+    case '?':
+    case 'H':
+        showUsage();
+        std::exit(8);
+    case 'P':
+        runFlags |= rfFullLadder;
+        break;
+    case 'R':
+        runFlags |= rfRedundancy;
+        redundancyDepth = numberAt(rest);
+        break;
+    case 'T': {
+        int l = numberAt(rest);
+        if (l != 0) timeLimit = l;
+        for (const char* p = rest; *p; ++p) {
+            if (*p == '/') {
+                int f = numberAt(p + 1);
+                if (f != 0) progressInterval = f;
+                break;
+            }
+        }
+        break;
+    }
+    case 'Y': yesNo(arg, true); break;
+    case 'N': yesNo(arg, false); break;
+    default: undefinedOption(arg);
+    }
+}
+
+}  // namespace
+
+const char* parseArguments(int argc, char** argv) {
+    const char* fileName = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if ((arg[0] == '/' || arg[0] == '-') && !namesFile(arg)) {
+            option(arg);
+        } else if (!fileName) {
+            fileName = arg;
+        } else {
+            uerrexit("too many positional parameter(%s)", nullptr, arg);
+        }
+    }
+    return fileName;
+}

@@ -1,0 +1,21 @@
+// The run's option word and option values, and the command line parser.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t runFlags;  // starts as 0x90
+const uint32_t rfTrace = 0x0001;
+const uint32_t rfFullLadder = 0x0002;
+const uint32_t rfQuietSteps = 0x0004;
+const uint32_t rfRedundancy = 0x0008;
+const uint32_t rfReserved = 0x0010;  // /Yr, /Nr: read by nothing
+const uint32_t rfEcho = 0x0080;
+const uint32_t rfNormalise = 0x0400;
+const uint32_t rfInitial = 0x90;
+
+extern int timeLimit;
+extern int progressInterval;
+
+// Parses the arguments (argv[0] is skipped). Returns the question file name,
+// or null when none was given. Help and bad arguments end the process.
+const char* parseArguments(int argc, char** argv);

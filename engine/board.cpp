@@ -1,0 +1,164 @@
+#include "engine/board.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "report/report.h"
+#include "support/messages.h"
+#include "support/msgjp.h"
+
+int boxSize = 3;
+int sideSize = 9;
+int cellCount = 81;
+int boxRowSkip = 6;
+int lastIndex = 8;
+uint32_t fullMask = 0x1FF;
+bool traceMode = false;
+
+const uint32_t numBit[kMaxSide + 1] = {
+    0,         1u << 0,   1u << 1,   1u << 2,   1u << 3,   1u << 4,   1u << 5,   1u << 6,   1u << 7,
+    1u << 8,   1u << 9,   1u << 10,  1u << 11,  1u << 12,  1u << 13,  1u << 14,  1u << 15,  1u << 16,
+    1u << 17,  1u << 18,  1u << 19,  1u << 20,  1u << 21,  1u << 22,  1u << 23,  1u << 24,
+};
+
+void setSize(int n) {
+    boxSize = n;
+    sideSize = n * n;
+    cellCount = sideSize * sideSize;
+    boxRowSkip = sideSize - boxSize;
+    lastIndex = sideSize - 1;
+    fullMask = (1u << sideSize) - 1;
+}
+
+int normaliseQuestion(int* question) {
+    bool seen[kMaxSide + 1] = {};
+    int order[kMaxSide + 1] = {};
+    int map[kMaxSide + 1] = {};
+    int distinct = 0;
+    for (int i = 0; i < cellCount; ++i) {
+        int v = question[i];
+        if (v < 0 || v > sideSize) return 4;
+        if (v != 0 && !seen[v]) {
+            seen[v] = true;
+            order[++distinct] = v;
+        }
+    }
+    for (int i = 1; i <= distinct; ++i) map[order[i]] = i;
+    for (int i = 0; i < cellCount; ++i)
+        if (question[i] != 0) question[i] = map[question[i]];
+    return 0;
+}
+
+int initBoard(int flags, int* question, Board& b) {
+    traceMode = (flags & sfTrace) != 0;
+    if ((flags & sfNormalise) && normaliseQuestion(question) != 0) {
+        // Nothing was placed: the question shows as an empty board.
+        std::memset(&b, 0, sizeof b);
+        return 4;
+    }
+    std::memset(&b, 0, sizeof b);
+    if (flags & sfFullLadder) {
+        b.flags |= bfFullLadder;
+        if (!(flags & sfQuietSteps)) b.flags |= bfPilot;
+    }
+    if (flags & sfRedundancy) b.flags |= bfRedundancy;
+    for (int i = 0; i < cellCount; ++i) {
+        b.cells[i].cmask = fullMask;
+        b.cells[i].ccntr = sideSize;
+    }
+    for (int i = 0; i < cellCount; ++i) {
+        int v = question[i];
+        if (v == 0) continue;
+        if (v < 1 || v > sideSize) return 4;  // out of range: not placed
+        if (fix(i / sideSize, i % sideSize, v, b, 0, nullptr) != 0) return 4;
+    }
+    return b.givenCount < 18 ? 16 : 0;
+}
+
+namespace {
+
+// Removes bit from one visited cell; returns true when the cell lost its
+// last candidate. Notes a cell whose mask and count disagree.
+inline void dropOnPlace(Board& b, Cell& c, uint32_t bit, int& result, bool& conflict) {
+    if (!(c.cmask & bit)) return;
+    c.cmask &= ~bit;
+    if (c.ccntr != 0) {
+        if (--c.ccntr == 0) result = 4;
+        if (traceMode) checkCount(b, c.ccntr, c.cmask);
+    } else {
+        conflict = true;
+    }
+}
+
+}  // namespace
+
+int fix(int row, int col, int num, Board& b, int code, const char* tag) {
+    const uint32_t bit = numBit[num];
+    const int box = boxOf(row, col);
+    Cell& cell = cellAt(b, row, col);
+    int result = 0;
+
+    b.levelBits |= code;
+    cell.num = num;
+    if (code == 0) ++b.givenCount;
+    ++b.seq;
+
+    if ((b.lineMask[lkRow][row] | b.lineMask[lkCol][col] | b.lineMask[lkBox][box]) & bit) {
+        if (b.trialDepth != 0 || (b.flags & bfRedundancy)) return -1;
+        if (code != 0) {
+            reportBoard(repStep, row, col, b, code, nullptr);
+            uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
+        }
+        if (traceMode) std::printf("fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
+        result = -1;
+    }
+
+    b.lineMask[lkRow][row] |= static_cast<int32_t>(bit);
+    b.lineMask[lkCol][col] |= static_cast<int32_t>(bit);
+    b.lineMask[lkBox][box] |= static_cast<int32_t>(bit);
+    ++b.lineCount[lkRow][row];
+    ++b.lineCount[lkCol][col];
+    ++b.lineCount[lkBox][box];
+
+    cell.cmask = 0;
+    cell.ccntr = 0;
+    cell.level = code;
+
+    bool conflict = false;
+    Cell* base = &b.cells[row * sideSize];
+    for (int c = 0; c < sideSize; ++c) dropOnPlace(b, base[c], bit, result, conflict);
+    for (int r = 0; r < sideSize; ++r) dropOnPlace(b, b.cells[r * sideSize + col], bit, result, conflict);
+    int r0 = (box / boxSize) * boxSize;
+    int c0 = (box % boxSize) * boxSize;
+    for (int r = r0; r < r0 + boxSize; ++r)
+        for (int c = c0; c < c0 + boxSize; ++c) dropOnPlace(b, b.cells[r * sideSize + c], bit, result, conflict);
+
+    if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);
+    b.levelBits &= ~0xFF;
+    if (conflict) {
+        dumpBoard(b);
+        uerrexit("Internal Logic Err;cmsk and ccnt conflict", nullptr);
+    }
+    if (result != 0) b.flags |= bfConflict;
+    return result;
+}
+
+int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {
+    int i = 1;
+    while (i <= sideSize) {
+        mask >>= 1;
+        if (mask == 0) break;
+        ++i;
+    }
+    return fix(row, col, i, b, code, tag);
+}
+
+void checkCount(Board& b, int count, uint32_t mask) {
+    int n = 0;
+    for (int k = 1; k <= sideSize; ++k)
+        if (mask & numBit[k]) ++n;
+    if (n != count) {
+        dumpBoard(b);
+        uerrexit("Internal Logic Err;count(%d) and mask(%04x) conflict", nullptr, count, mask);
+    }
+}

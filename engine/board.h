@@ -1,0 +1,81 @@
+// The board of one question: placed numbers, candidates and line data, and
+// the one placement operation that keeps them consistent.
+#pragma once
+
+#include <cstdint>
+
+// Size globals of the question in hand, set by the question reader.
+extern int boxSize;      // 3, 4 or 5
+extern int sideSize;     // 9, 16 or 25
+extern int cellCount;    // 81, 256 or 625
+extern int boxRowSkip;   // sideSize - boxSize
+extern int lastIndex;    // sideSize - 1
+extern uint32_t fullMask;
+
+const int kMaxSide = 25;
+const int kMaxCells = kMaxSide * kMaxSide;
+
+// numBit[k] is the candidate bit of number k; numBit[0] is the empty mask.
+extern const uint32_t numBit[kMaxSide + 1];
+
+// Trace switch of the question in hand (option /Yt).
+extern bool traceMode;
+
+// Board flag bits.
+const uint32_t bfFullLadder = 0x0100;
+const uint32_t bfPilot = 0x0200;
+const uint32_t bfRedundancy = 0x0800;
+const uint32_t bfConflict = 0x1000;
+const uint32_t bfVague = 0x2000;
+const uint32_t bfTimeout = 0x4000;
+
+// Method codes: the level bit in the low byte (step) and high byte (solve).
+const int mcEasy = 0x101;
+const int mcMedium = 0x202;
+const int mcHard = 0x404;
+const int mcHardPlus = 0x808;
+const int mcHardPlusPlus = 0x1010;
+
+// Line kinds, the first index of lineMask and lineCount.
+enum { lkRow = 0, lkCol = 1, lkBox = 2 };
+
+struct Cell {
+    int32_t num;       // 1..sideSize, 0 when empty
+    int32_t level;     // method code that placed it; 0 for a given
+    uint32_t cmask;    // candidates still open
+    int32_t ccntr;     // number of bits in cmask
+    int32_t pairUsed;  // set once the cell took part in a processed pair
+};
+
+struct Board {
+    uint32_t flags;
+    int32_t trialDepth;
+    const char* dropCase;  // tag of the latest candidate removal, or null
+    int32_t seq;
+    int32_t givenCount;
+    int32_t levelBits;
+    Cell cells[kMaxCells];
+    int32_t lineMask[3][kMaxSide];
+    int32_t lineCount[3][kMaxSide];
+};
+
+inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * sideSize + col]; }
+inline int boxOf(int row, int col) { return (row / boxSize) * boxSize + col / boxSize; }
+
+// Solve flag bits (the run's option word masked for the solve).
+const int sfTrace = 0x0001;
+const int sfFullLadder = 0x0002;
+const int sfQuietSteps = 0x0004;
+const int sfRedundancy = 0x0008;
+const int sfQuietQuestion = 0x0020;
+const int sfQuietResult = 0x0040;
+const int sfNormalise = 0x0400;
+
+// Sets the size globals for a box edge of n (3, 4 or 5).
+void setSize(int n);
+
+int initBoard(int flags, int* question, Board& b);
+int normaliseQuestion(int* question);
+int fix(int row, int col, int num, Board& b, int code, const char* tag);
+int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag);
+void checkCount(Board& b, int count, uint32_t mask);

@@ -1,0 +1,215 @@
+// Candidate-mask methods: removal, single candidates, hidden singles with
+// box/line reductions, and naked pairs.
+#include <cstdio>
+
+#include "engine/methods.h"
+#include "report/report.h"
+
+int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
+    Cell& cell = cellAt(b, row, col);
+    if (!(cell.cmask & bit)) return 1;
+    if (traceMode) {
+        printCandidates(b);
+        std::printf("dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
+    }
+    cell.cmask &= fullMask - bit;
+    --cell.ccntr;
+    if (cell.ccntr == 0) return -1;
+    b.levelBits |= code;
+    b.dropCase = tag;
+    return 1;
+}
+
+int m4(Board& b) {
+    for (int i = 0; i < cellCount; ++i) {
+        if (b.cells[i].ccntr == 1)
+            return fixByMask(i / sideSize, i % sideSize, b.cells[i].cmask, b, mcHard, "m4 ") != 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+int m3s(Board& b, int kind, int row, int col, int k) {
+    static const char* const tags[] = {"m3sr", "m3sc", "m3sbr", "m3sbc"};
+    const uint32_t bit = numBit[k];
+    const char* tag = tags[kind];
+    bool removed = false;
+    auto drop = [&](int r, int c) {
+        if (!(cellAt(b, r, c).cmask & bit)) return 0;
+        removed = true;
+        return dropc(b, r, c, bit, tag, mcHard);
+    };
+    if (kind == m3sRow || kind == m3sCol) {
+        int r0 = (row / boxSize) * boxSize;
+        int c0 = (col / boxSize) * boxSize;
+        for (int r = r0; r < r0 + boxSize; ++r) {
+            for (int c = c0; c < c0 + boxSize; ++c) {
+                if (kind == m3sRow ? r == row : c == col) continue;
+                if (drop(r, c) == -1) return -1;
+            }
+        }
+    } else if (kind == m3sBoxRow) {
+        for (int c = 0; c < sideSize; ++c) {
+            if (c / boxSize == col / boxSize) continue;
+            if (drop(row, c) == -1) return -1;
+        }
+    } else {
+        for (int r = 0; r < sideSize; ++r) {
+            if (r / boxSize == row / boxSize) continue;
+            if (drop(r, col) == -1) return -1;
+        }
+    }
+    return removed ? m4(b) : 0;
+}
+
+int m3(Board& b, int k) {
+    const uint32_t bit = numBit[k];
+    int lastR = 0, lastC = 0;  // positions of the last candidate cell seen in this call
+
+    for (int r = 0; r < sideSize; ++r) {
+        if (b.lineMask[lkRow][r] & static_cast<int32_t>(bit)) continue;
+        int count = 0;
+        bool oneBox = true;
+        for (int c = 0; c < sideSize; ++c) {
+            if (!(cellAt(b, r, c).cmask & bit)) continue;
+            if (count > 0 && c / boxSize != lastC / boxSize) oneBox = false;
+            ++count;
+            lastC = c;
+        }
+        if (count == 1) return fix(r, lastC, k, b, mcHard, "m3R") != 0 ? -1 : 1;
+        if (count >= 2 && oneBox) {
+            int rc = m3s(b, m3sRow, r, lastC, k);
+            if (rc != 0) return rc;
+        }
+    }
+
+    for (int c = 0; c < sideSize; ++c) {
+        if (b.lineMask[lkCol][c] & static_cast<int32_t>(bit)) continue;
+        int count = 0;
+        bool oneBox = true;
+        for (int r = 0; r < sideSize; ++r) {
+            if (!(cellAt(b, r, c).cmask & bit)) continue;
+            if (count > 0 && r / boxSize != lastR / boxSize) oneBox = false;
+            ++count;
+            lastR = r;
+        }
+        if (count == 1) return fix(lastR, c, k, b, mcHard, "m3R") != 0 ? -1 : 1;
+        if (count >= 2 && oneBox) {
+            int rc = m3s(b, m3sCol, lastR, c, k);
+            if (rc != 0) return rc;
+        }
+    }
+
+    for (int x = 0; x < sideSize; ++x) {
+        if (b.lineMask[lkBox][x] & static_cast<int32_t>(bit)) continue;
+        int r0 = (x / boxSize) * boxSize;
+        int c0 = (x % boxSize) * boxSize;
+        int count = 0;
+        bool oneRow = true, oneCol = true;
+        for (int r = r0; r < r0 + boxSize; ++r) {
+            for (int c = c0; c < c0 + boxSize; ++c) {
+                if (!(cellAt(b, r, c).cmask & bit)) continue;
+                if (count > 0) {
+                    if (r != lastR) oneRow = false;
+                    if (c != lastC) oneCol = false;
+                }
+                ++count;
+                lastR = r;
+                lastC = c;
+            }
+        }
+        if (count == 1) return fix(lastR, lastC, k, b, mcHard, "m3B") != 0 ? -1 : 1;
+        if (count >= 2 && oneRow) {
+            int rc = m3s(b, m3sBoxRow, lastR, lastC, k);
+            if (rc != 0) return rc;
+        }
+        if (count >= 2 && oneCol) {
+            int rc = m3s(b, m3sBoxCol, lastR, lastC, k);
+            if (rc != 0) return rc;
+        }
+    }
+    return 0;
+}
+
+int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b) {
+    Cell& first = cellAt(b, row1, col1);
+    if (first.pairUsed) return 0;
+    first.pairUsed = 1;
+    cellAt(b, row2, col2).pairUsed = 1;
+
+    int hi = 0, lo = 0;
+    for (int k = sideSize; k >= 1; --k)
+        if (mask & numBit[k]) {
+            hi = k;
+            break;
+        }
+    uint32_t rest = mask - numBit[hi];
+    for (int k = sideSize; k >= 1; --k)
+        if (rest & numBit[k]) {
+            lo = k;
+            break;
+        }
+
+    auto dropBoth = [&](int r, int c, const char* tag) {
+        if (dropc(b, r, c, numBit[hi], tag, mcHardPlus) == -1) return false;
+        return dropc(b, r, c, numBit[lo], tag, mcHardPlus) != -1;
+    };
+    if (kind == pairRow) {
+        for (int c = 0; c < sideSize; ++c)
+            if (c != col1 && c != col2 && !dropBoth(row1, c, "m6r")) return -1;
+    } else if (kind == pairCol) {
+        for (int r = 0; r < sideSize; ++r)
+            if (r != row1 && r != row2 && !dropBoth(r, col1, ",m6c")) return -1;
+    }
+    if (row1 / boxSize == row2 / boxSize && col1 / boxSize == col2 / boxSize) {
+        int r0 = (row1 / boxSize) * boxSize;
+        int c0 = (col1 / boxSize) * boxSize;
+        for (int r = r0; r < r0 + boxSize; ++r)
+            for (int c = c0; c < c0 + boxSize; ++c) {
+                if ((r == row1 && c == col1) || (r == row2 && c == col2)) continue;
+                if (!dropBoth(r, c, "m6b")) return -1;
+            }
+    }
+    return 1;
+}
+
+int m6(Board& b) {
+    for (int i = 0; i < sideSize; ++i) {
+        for (int j = 0; j < sideSize; ++j) {
+            const Cell& a = cellAt(b, i, j);
+            if (a.ccntr != 2) continue;
+            for (int j2 = j + 1; j2 < sideSize; ++j2) {
+                if (cellAt(b, i, j2).cmask != a.cmask) continue;
+                int rc = m6pair(pairRow, a.cmask, i, j, i, j2, b);
+                if (rc != 0) return rc;
+            }
+        }
+    }
+    for (int j = 0; j < sideSize; ++j) {
+        for (int i = 0; i < sideSize; ++i) {
+            const Cell& a = cellAt(b, i, j);
+            if (a.ccntr != 2) continue;
+            for (int i2 = i + 1; i2 < sideSize; ++i2) {
+                if (cellAt(b, i2, j).cmask != a.cmask) continue;
+                int rc = m6pair(pairCol, a.cmask, i, j, i2, j, b);
+                if (rc != 0) return rc;
+            }
+        }
+    }
+    for (int x = 0; x < sideSize; ++x) {
+        int r0 = (x / boxSize) * boxSize;
+        int c0 = (x % boxSize) * boxSize;
+        for (int i = r0; i < r0 + boxSize; ++i) {
+            for (int j = c0; j < c0 + boxSize; ++j) {
+                const Cell& a = cellAt(b, i, j);
+                if (a.ccntr != 2) continue;
+                for (int i2 = i; i2 < r0 + boxSize; ++i2)
+                    for (int j2 = j + 1; j2 < c0 + boxSize; ++j2) {
+                        if (cellAt(b, i2, j2).cmask != a.cmask) continue;
+                        int rc = m6pair(pairBox, a.cmask, i, j, i2, j2, b);
+                        if (rc != 0) return rc;
+                    }
+            }
+        }
+    }
+    return 0;
+}

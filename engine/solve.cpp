@@ -1,0 +1,118 @@
+// Solve of one question: set-up, the method ladder, the final check and the
+// report of the result.
+#include "engine/solve.h"
+
+#include "engine/methods.h"
+#include "report/report.h"
+#include "support/messages.h"
+#include "support/msgjp.h"
+
+int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
+    trialProgressInterval = interval;
+    trialTimeLimit = limit;
+    trialCount = 0;
+    listedCount = 0;
+    int result = solveOne(flags & ~sfRedundancy, question, b);
+    if (!(flags & sfRedundancy) || result != 0) return result;
+
+    deepestLevel = -1;
+    int r = checkRedundancy(flags, question, 0, 0);
+    if (listedCount != 0)
+        uerrmsg("Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, deepestLevel, redundancyDepth,
+                listedCount);
+    else
+        uerrmsg("No Redundancy", jpNoRedundancy);
+    return r;
+}
+
+int solveOne(int flags, int* question, Board& b) {
+    int rc = initBoard(flags, question, b);
+    redundancyDepth = flags >> 12;
+    if (!(flags & sfQuietQuestion)) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
+    if (rc != 0) {
+        if (flags & sfQuietQuestion) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
+        if (rc == 16) uerrexit("Specify minimum %d init data", jpMinimumGivens, 18);
+        uerrexit("Initial data error(rc=%d)", jpInitialDataError, rc);
+    }
+    int result = solveBoard(b);
+    if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
+    if (result == srSolved) reportBoard(repAnswer, 0, 0, b, 0, nullptr);
+    else if (result == srUnfinished) reportBoard(repFailure, 0, 0, b, 0, nullptr);
+    else reportBoard(repConflict, 0, 0, b, 0, nullptr);
+    return result;
+}
+
+int solveBoard(Board& b) {
+    const int n = sideSize;
+    for (int cycle = 0; cycle < cellCount; ++cycle) {
+        const int start = b.seq;
+        int rc;
+        if (b.flags & bfFullLadder) {
+            while ((rc = m1(b)) != 0)
+                if (rc < 0) return srConflict;
+            bool progress = false;
+            for (int k = 1; k <= n && !progress; ++k) {
+                rc = m2b(b, k);
+                if (rc == -1) return srConflict;
+                progress = rc == 1;
+            }
+            if (progress) continue;
+            rc = m1x(b);
+            if (rc == -1) return srConflict;
+            if (rc == 1) continue;
+            for (int k = 1; k <= n && !progress; ++k) {
+                rc = m2rc(b, k);
+                if (rc == -1) return srConflict;
+                progress = rc == 1;
+            }
+            if (progress) continue;
+        }
+        bool progress = false;
+        for (int k = 1; k <= n && !progress; ++k) {
+            rc = m3(b, k);
+            if (rc == -1) return srConflict;
+            progress = rc == 1;
+        }
+        if (progress) continue;
+        rc = m4(b);
+        if (rc == -1) return srConflict;
+        if (rc == 1) continue;
+        rc = m6(b);
+        if (rc == -1) return srConflict;
+        if (rc == 1) {
+            if (m4(b) == -1) return srConflict;
+            continue;
+        }
+        if (b.seq == cellCount) break;
+        if (b.seq != start) continue;
+        rc = m9(b);
+        if (rc == 4) return srSolved;
+        if (b.flags & bfTimeout) return srTimeout;
+        if (rc == 0) break;
+    }
+    if (b.flags & bfConflict) return srConflict;
+    if (b.flags & bfVague) return srVague;
+    return verifyBoard(b);
+}
+
+int verifyBoard(const Board& b) {
+    bool duplicate = false;
+    bool incomplete = false;
+    auto line = [&](int r0, int c0, int dr, int dc, int rows) {
+        uint32_t seen = 0;
+        for (int i = 0; i < sideSize; ++i) {
+            int r = r0 + (rows ? i / rows : i * dr);
+            int c = c0 + (rows ? i % rows : i * dc);
+            uint32_t bit = numBit[b.cells[r * sideSize + c].num];
+            if (seen & bit) duplicate = true;
+            seen |= bit;
+        }
+        if (seen != fullMask) incomplete = true;
+    };
+    for (int r = 0; r < sideSize; ++r) line(r, 0, 0, 1, 0);
+    for (int c = 0; c < sideSize; ++c) line(0, c, 1, 0, 0);
+    for (int x = 0; x < sideSize; ++x) line((x / boxSize) * boxSize, (x % boxSize) * boxSize, 0, 0, boxSize);
+    if (duplicate) return srConflict;
+    if (incomplete) return srUnfinished;
+    return srSolved;
+}

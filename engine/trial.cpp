@@ -1,0 +1,117 @@
+// Trial search: guesses the number of one cell on board copies, proves the
+// answer unique, and keeps the question's time limit.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/solve.h"
+#include "report/report.h"
+#include "support/memory.h"
+#include "support/messages.h"
+#include "support/msgjp.h"
+
+int trialCount = 0;
+long trialStart = 0;
+long lastProgress = 0;
+int trialTimeLimit = 0;
+int trialProgressInterval = 0;
+
+int pickTrialCell(Board& b, int& row, int& col) {
+    if (trialCount == 0) {
+        trialStart = static_cast<long>(std::time(nullptr));
+        lastProgress = trialStart;
+    }
+    ++trialCount;
+    if (trialCount % 10 == 0) {
+        long now = static_cast<long>(std::time(nullptr));
+        if (trialProgressInterval != 0 && now - lastProgress >= trialProgressInterval) {
+            std::fprintf(stderr, "processing ... %5d times trial,%4d sec expired.\n", trialCount,
+                         static_cast<int>(now - trialStart));
+            lastProgress = now;
+        }
+        if (trialTimeLimit != 0 && now - trialStart >= trialTimeLimit) {
+            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, static_cast<int>(now - trialStart));
+            b.flags |= bfTimeout;
+            return -1;
+        }
+    }
+    int best = 10;
+    for (int i = 0; i < cellCount; ++i) {
+        int n = b.cells[i].ccntr;
+        if (n != 0 && n < best) {
+            best = n;
+            row = i / sideSize;
+            col = i % sideSize;
+        }
+    }
+    return best != 10 ? 1 : 0;
+}
+
+int m9(Board& b) {
+    const int d = b.trialDepth;
+    if (d == kMaxTrialDepth) return 0;
+    int row = 0, col = 0;
+    int rc = pickTrialCell(b, row, col);
+    if (rc != 1) return rc;
+
+    int candidates[kMaxSide];
+    int count = 0;
+    const uint32_t cmask = cellAt(b, row, col).cmask;
+    for (int k = 1; k <= sideSize; ++k)
+        if (cmask & numBit[k]) candidates[count++] = k;
+
+    Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
+    Board& trial = boards[0];
+    Board& saved = boards[1];
+    int solutions = 0;
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const int v = candidates[i];
+        std::memcpy(&trial, &b, sizeof(Board));
+        trial.trialDepth = d + 1;
+        if (!traceMode) trial.flags &= ~bfPilot;
+        if (fix(row, col, v, trial, mcHard, "m9") != 0) continue;
+        int r = solveBoard(trial);
+        if (trial.flags & bfVague) {
+            b.flags |= bfVague;
+            solutions = 0;
+            break;
+        }
+        if (trial.flags & bfTimeout) {
+            b.flags |= bfTimeout;
+            solutions = 0;
+            break;
+        }
+        if (r != srSolved) continue;
+        found = v;
+        ++solutions;
+        if (traceMode) reportBoard(repAnswer, 0, 0, trial, 0, nullptr);
+        if (solutions == 1) {
+            std::memcpy(&saved, &trial, sizeof(Board));
+            continue;
+        }
+        if (traceMode) std::printf("Vague data\n");
+        solutions = 0;
+        b.flags |= bfVague;
+        if (!(b.flags & bfRedundancy)) {
+            reportBoard(repAlternative, 0, 0, saved, 0, nullptr);
+            reportBoard(repVague, 0, 0, trial, 0, nullptr);
+        }
+        break;
+    }
+    const int depth = solutions == 1 ? saved.trialDepth : 0;
+    ufree(boards);
+
+    if (b.flags & bfTimeout) return -1;
+    if (solutions == 0) return 0;
+    b.dropCase = nullptr;
+    if (d > 0) {
+        b.trialDepth = depth;
+        return 4;
+    }
+    int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "m9:%2d", depth);
+    fix(row, col, found, b, code, tag);
+    return 1;
+}

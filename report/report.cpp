@@ -1,0 +1,175 @@
+#include "report/report.h"
+
+#include <cstdio>
+
+#include "engine/solve.h"
+#include "support/messages.h"
+#include "support/msgjp.h"
+
+const char* stepLevelWord(int levelBits, int code) {
+    if (levelBits & 0x10) return "Hard++";
+    if (levelBits & 0x08) return "Hard+";
+    if (levelBits & 0x04) return "Hard";
+    if (code & 0x02) return "Medium";
+    return "Easy";
+}
+
+const char* solveLevelWord(int levelBits) {
+    if (levelBits & 0x1000) return "Hard++";
+    if (levelBits & 0x800) return "Hard+";
+    if (levelBits & 0x400) return "Hard";
+    if (levelBits & 0x200) return "Medium";
+    return "Easy";
+}
+
+namespace {
+
+bool inRedundancyList(int row, int col, int last) {
+    for (int k = 0; k <= last && k < kRedundancyLevels; ++k)
+        if (redundancyList[k].row == row && redundancyList[k].col == col) return true;
+    return false;
+}
+
+void printCell(int kind, int row, int col, int r, int c, const Board& b) {
+    const Cell& cell = b.cells[r * sideSize + c];
+    if (cell.num == 0) {
+        std::fputs("   _", stdout);
+    } else if (kind == repQuestion) {
+        if (cell.level == 0) std::printf("%4d", cell.num);
+        else std::fputs("   _", stdout);
+    } else if (b.flags & bfRedundancy) {
+        if (cell.level == 0) std::printf(" *%2d", cell.num);
+        else if (inRedundancyList(r, c, row)) std::printf(" =%2d", cell.num);
+        else std::printf("  %2d", cell.num);
+    } else if (kind == repStep && r == row && c == col) {
+        std::printf(" *%2d", cell.num);
+    } else if (kind == repAnswer && cell.level != 0) {
+        std::printf(" *%2d", cell.num);
+    } else {
+        std::printf("  %2d", cell.num);
+    }
+}
+
+void printGrid(int kind, int row, int col, const Board& b) {
+    for (int r = 0; r < sideSize; ++r) {
+        std::fputs("   ", stdout);
+        for (int c = 0; c < sideSize; ++c) {
+            printCell(kind, row, col, r, c, b);
+            if (c % boxSize == boxSize - 1) std::fputs("  ", stdout);
+        }
+        std::fputs("\n", stdout);
+        if (r % boxSize == boxSize - 1) std::fputs("\n", stdout);
+    }
+}
+
+}  // namespace
+
+void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag) {
+    const char* dropText = b.dropCase ? b.dropCase : "";
+    b.dropCase = nullptr;
+
+    switch (kind) {
+    case repQuestion:
+        uerrmsg("------ Question ---- %d space --", jpQuestionHeader, b.givenCount);
+        break;
+    case repStep:
+        std::printf("Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
+        if (traceMode && tag) std::printf(" %s %s---\n", tag, dropText);
+        else std::fputs("\n", stdout);
+        break;
+    case repAnswer:
+    case repAlternative:
+    case repVague:
+        uerrmsg("------ Answer ------\n", jpAnswerHeader);
+        break;
+    case repConflict:
+        uerrmsg("---- Question data conflict! ----", jpConflict);
+        uerrmsg("------ Aborted -----", jpAborted);
+        uerrbeep();
+        break;
+    case repFailure:
+        uerrmsg("------ Aborted -----", jpAborted);
+        uerrbeep();
+        break;
+    }
+
+    printGrid(kind, row, col, b);
+
+    switch (kind) {
+    case repAnswer:
+        uerrmsg("====== Success ======  %s%s !!", jpSuccess, "",
+                (b.flags & bfFullLadder) ? solveLevelWord(b.levelBits) : "");
+        break;
+    case repAlternative:
+        uerrmsg(" OR\n", jpOr);
+        break;
+    case repVague:
+        uerrmsg("?????? Question data is vague ??????", jpVague);
+        uerrbeep();
+        break;
+    case repFailure:
+        if (traceMode) dumpBoard(b);
+        printCandidates(b);
+        uerrmsg("?????? Failure (%d space remained) ??????", jpFailure, cellCount - b.seq);
+        uerrbeep();
+        break;
+    default:
+        break;
+    }
+}
+
+void printCandidates(const Board& b) {
+    uerrmsg("------ Remaining Candidate List ------\n", jpCandidateHeader);
+    for (int r = 0; r < sideSize; ++r) {
+        std::fputs("      ", stdout);
+        for (int c = 0; c < sideSize; ++c) {
+            const Cell& cell = b.cells[r * sideSize + c];
+            if (cell.num != 0) {
+                std::printf("(%d)        ", cell.num);
+            } else {
+                char text[2 * kMaxSide + 1];
+                int n = 0;
+                for (int k = 1; k <= sideSize; ++k) {
+                    if (!(cell.cmask & numBit[k])) continue;
+                    if (n > 0) text[n++] = ',';
+                    text[n++] = static_cast<char>(48 + k);
+                }
+                if (n == 0) text[n++] = '_';
+                text[n] = '\0';
+                std::printf("%-10s ", text);
+            }
+            if (c % boxSize == boxSize - 1) std::fputs("  ", stdout);
+        }
+        std::fputs("\n", stdout);
+        if (r % boxSize == boxSize - 1) std::fputs("\n", stdout);
+    }
+}
+
+void dumpBoard(const Board& b) {
+    std::printf("------ seq=%d ----\n", b.seq);
+    std::printf("\n num     \n");
+    for (int r = 0; r < sideSize; ++r) {
+        for (int c = 0; c < sideSize; ++c) std::printf("%3d", b.cells[r * sideSize + c].num);
+        std::printf("\n");
+    }
+    std::printf("\n cmask   \n");
+    for (int r = 0; r < sideSize; ++r) {
+        for (int c = 0; c < sideSize; ++c) std::printf("  %04x ", b.cells[r * sideSize + c].cmask);
+        std::printf("\n");
+    }
+    std::printf("\n ccntr   \n");
+    for (int r = 0; r < sideSize; ++r) {
+        for (int c = 0; c < sideSize; ++c) std::printf("%3d", b.cells[r * sideSize + c].ccntr);
+        std::printf("\n");
+    }
+    std::printf("\n level   \n");
+    for (int r = 0; r < sideSize; ++r) {
+        for (int c = 0; c < sideSize; ++c) std::printf(" %02x ", b.cells[r * sideSize + c].level);
+        std::printf("\n");
+    }
+    std::printf("\n line mask\n");
+    for (int kind = lkRow; kind <= lkBox; ++kind) {
+        for (int i = 0; i < sideSize; ++i) std::printf("  %04x ", b.lineMask[kind][i]);
+        std::printf("\n");
+    }
+}

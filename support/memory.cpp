@@ -1,0 +1,126 @@
+#include "support/memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/messages.h"
+#include "support/msgjp.h"
+
+namespace {
+
+const uint32_t kRequestLimit = 1073741824u;
+const uint32_t kMagicLive = 0x564F4B4Du;  // marks a block handed out
+const uint32_t kMagicFreed = 0x66726565u;
+
+// Header in front of every block; 16 bytes keep the block aligned.
+struct BlockHeader {
+    uint32_t magic;
+    uint32_t size;      // the request
+    uint64_t checksum;  // ties the header to its own address
+};
+static_assert(sizeof(BlockHeader) == 16, "header keeps blocks 16-byte aligned");
+
+MemAccount account;
+
+// Registry of live blocks, so that a foreign or released address is
+// recognised without reading memory that is not ours.
+void** live = nullptr;
+size_t liveCount = 0;
+size_t liveCap = 0;
+
+uint64_t checksumOf(const BlockHeader* h) {
+    return (reinterpret_cast<uintptr_t>(h) ^ 0x9E3779B97F4A7C15ull) + h->size;
+}
+
+void remember(void* block) {
+    if (liveCount == liveCap) {
+        size_t cap = liveCap ? liveCap * 2 : 64;
+        void** grown = static_cast<void**>(std::realloc(live, cap * sizeof(void*)));
+        if (!grown) return;  // registry is an aid; the header still guards
+        live = grown;
+        liveCap = cap;
+    }
+    live[liveCount++] = block;
+}
+
+bool forget(void* block) {
+    for (size_t i = liveCount; i-- > 0;) {
+        if (live[i] == block) {
+            live[i] = live[--liveCount];
+            return true;
+        }
+    }
+    return false;
+}
+
+void account_add(uint32_t gross) {
+    account.allocated += static_cast<int32_t>(gross);
+    account.holding = account.allocated - account.freed;
+    if (account.holding > account.highWater) account.highWater = account.holding;
+}
+
+void* take(uint32_t size, bool zero) {
+    size_t gross = static_cast<size_t>(size) + sizeof(BlockHeader);
+    BlockHeader* h = static_cast<BlockHeader*>(zero ? std::calloc(1, gross) : std::malloc(gross));
+    if (!h) return nullptr;
+    h->magic = kMagicLive;
+    h->size = size;
+    h->checksum = checksumOf(h);
+    account_add(static_cast<uint32_t>(gross));
+    void* block = h + 1;
+    remember(block);
+    return block;
+}
+
+[[noreturn]] void overLimit(uint32_t size) {
+    // The limit message takes signed values: sizes of 2^31 and more show negative.
+    uerrexit("umalloc:%ld is over limit(%ld) for a request", nullptr,
+             static_cast<long>(static_cast<int32_t>(size)), static_cast<long>(kRequestLimit));
+}
+
+}  // namespace
+
+void* umalloc(uint32_t size) {
+    if (size == 0) uerrexit("umalloc:request length is 0", jpUmallocZero);
+    if (size > kRequestLimit) overLimit(size);
+    void* block = take(size, false);
+    if (!block) {
+        uerrbeep();
+        std::printf("\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
+                    static_cast<long>(account.highWater));
+        std::exit(kExitHeapExhausted);
+    }
+    return block;
+}
+
+void* ucalloc(uint32_t count, uint32_t size) {
+    uint32_t n = count * size;  // 32-bit product, as callers expect
+    if (n == 0) uerrexit("ucalloc:request length is 0", jpUcallocZero);
+    if (n > kRequestLimit) overLimit(n);
+    void* block = take(n, true);
+    if (!block) {
+        uerrbeep();
+        std::printf("\n!! storage shortage,calloc failed(req no=%u,size=%u,current amount=%ld)!!\n", count, size,
+                    static_cast<long>(account.highWater));
+        std::exit(kExitHeapExhausted);
+    }
+    return block;
+}
+
+int ufree(void* block) {
+    if (!block) uerrexit("ufree:Null addr parm", jpUfreeNull);
+    unsigned long addr = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(block));
+    if (!forget(block)) uerrexit("ufree:%08lX is not malloc area", jpUfreeNotMalloc, addr);
+    BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
+    if (h->magic != kMagicLive || h->checksum != checksumOf(h) || h->size > kRequestLimit)
+        uerrexit("ufree:%08lX is destroyed", jpUfreeDestroyed, addr);
+    uint32_t gross = h->size + static_cast<uint32_t>(sizeof(BlockHeader));
+    account.freed += static_cast<int32_t>(gross);
+    account.holding = account.allocated - account.freed;
+    h->magic = kMagicFreed;
+    std::free(h);
+    return 1;
+}
+
+MemAccount umemaccount() { return account; }

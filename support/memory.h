@@ -1,0 +1,20 @@
+// Tracked memory manager: every block of working storage comes from here.
+#pragma once
+
+#include <cstdint>
+
+void* umalloc(uint32_t size);
+void* ucalloc(uint32_t count, uint32_t size);
+int ufree(void* block);
+
+// The account of storage, in gross bytes (request plus block header).
+struct MemAccount {
+    int32_t allocated;
+    int32_t freed;
+    int32_t holding;
+    int32_t highWater;
+};
+MemAccount umemaccount();
+
+// Exit status when the heap is exhausted.
+const int kExitHeapExhausted = 71;

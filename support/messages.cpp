@@ -1,0 +1,180 @@
+#include "support/messages.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "support/console.h"
+#include "support/memory.h"
+#include "support/msgjp.h"
+
+bool languageDecided = false;
+bool japaneseMode = false;
+
+namespace {
+
+const int kMsgCapacity = 4096;
+char msgBuffer[kMsgCapacity];
+bool formatBusy = false;
+
+char infoPrefix[64] = "";
+FILE* infoStream = nullptr;
+char fatalPrefix[64] = "";
+FILE* fatalStream = nullptr;
+bool beepAtFatal = false;
+int fatalDepth = 0;
+
+int pageLines = 0;
+int pageLineCount = 0;
+bool lastEndedWithNewline = false;
+
+void copyPrefix(char* dst, const char* src) {
+    std::strncpy(dst, src ? src : "", 63);
+    dst[63] = '\0';
+}
+
+void decideLanguage() {
+    if (languageDecided) return;
+    japaneseMode = uisjpconsole();
+    languageDecided = true;
+}
+
+// Writes leading newlines, prefix and the expanded rest of fmt into buf of
+// capacity cap. Returns the length the whole text needs.
+int expand(char* buf, int cap, const char* prefix, const char* fmt, va_list args) {
+    int lead = 0;
+    while (fmt[lead] == '\n') ++lead;
+    int plen = static_cast<int>(std::strlen(prefix));
+    int pos = 0;
+    for (int i = 0; i < lead; ++i) {
+        if (pos < cap - 1) buf[pos] = '\n';
+        ++pos;
+    }
+    for (int i = 0; i < plen; ++i) {
+        if (pos < cap - 1) buf[pos] = prefix[i];
+        ++pos;
+    }
+    int room = pos < cap ? cap - pos : 0;
+    char scratch[1];
+    int rest = pos < cap ? std::vsnprintf(buf + pos, static_cast<size_t>(room), fmt + lead, args)
+                         : std::vsnprintf(scratch, 0, fmt + lead, args);
+    if (rest < 0) rest = 0;
+    buf[cap - 1 < pos + rest ? cap - 1 : pos + rest] = '\0';
+    return pos + rest;
+}
+
+}  // namespace
+
+void uerrmsginit(const char* prefix, FILE* stream) {
+    copyPrefix(infoPrefix, prefix);
+    infoStream = stream;
+}
+
+void uerrinit(const char* prefix, FILE* stream) {
+    copyPrefix(fatalPrefix, prefix);
+    fatalStream = stream;
+}
+
+void uerrsetbeep(int on) { beepAtFatal = on != 0; }
+
+const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
+    if (formatBusy) std::_Exit(16);
+    formatBusy = true;
+    decideLanguage();
+    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
+    if (!prefix) prefix = "";
+
+    int len = static_cast<int>(std::strlen(fmt));
+    char* buf = msgBuffer;
+    int cap = kMsgCapacity;
+    if (len > 2048) {
+        if (std::strchr(fmt, '%')) {
+            cap = 2 * len;
+            buf = static_cast<char*>(umalloc(static_cast<unsigned>(cap)));
+        } else {
+            int need = len + static_cast<int>(std::strlen(prefix)) + 2;
+            if (need >= kMsgCapacity) {
+                cap = need;
+                buf = static_cast<char*>(umalloc(static_cast<unsigned>(cap)));
+            }
+        }
+    }
+    int total = expand(buf, cap, prefix, fmt, args);
+    if (total >= cap) {
+        uerrbeep();
+        std::printf("\nToo long errmsg(%d>%d),memory may destroy!! \n", total, cap);
+    }
+    if (buf != msgBuffer) {
+        std::strncpy(msgBuffer, buf, kMsgCapacity - 1);
+        msgBuffer[kMsgCapacity - 1] = '\0';
+        ufree(buf);
+    }
+    formatBusy = false;
+    return msgBuffer;
+}
+
+const char* uerrmsg(const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt(infoPrefix, english, japanese, args);
+    va_end(args);
+    std::fprintf(infoStream ? infoStream : stdout, "%s\n", text);
+    return text;
+}
+
+const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt("", english, japanese, args);
+    va_end(args);
+
+    if (pageLineCount == 0) pageLines = uerrscrheight() - 1;
+    bool oneScreen = out == promptStream ||
+                     ((out == stdout || out == stderr) && (promptStream == stdout || promptStream == stderr));
+    int n = pageLineCount;
+    pageLineCount = n + 1;
+    if (n >= pageLines) {
+        std::fflush(out);
+        if (oneScreen && !lastEndedWithNewline) std::fputs("\n", promptStream);
+        std::fputs(japaneseMode ? jpPagePrompt : "continue--   Press Any Key", promptStream);
+        std::fflush(promptStream);
+        int key = ureadkey();
+        pageLineCount = 1;
+        if (key == 'q' || key == 'Q') std::exit(1);
+        if (oneScreen && text[0] != '\n') std::fputs("\n", promptStream);
+    }
+    std::fprintf(out, "%s", text);
+    if (text[0]) lastEndedWithNewline = text[std::strlen(text) - 1] == '\n';
+    return text;
+}
+
+int uerrscrheight() {
+    VioMode mode;
+    int rc = uviogetmode(&mode);
+    if (rc == 0) return mode.rows;
+    if (rc == 1) return 32767;
+    std::printf("\nAt uerrscrheight;uviogetmode failed rc=%d\n", rc);
+    std::exit(8);
+}
+
+void uerrbeep() { uwritebel(); }
+
+void uerrexit(const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt(fatalPrefix, english, japanese, args);
+    va_end(args);
+    FILE* out = fatalStream ? fatalStream : stdout;
+    if (fatalDepth > 0) {
+        std::fprintf(out, "%s\n", text);
+        std::printf("Error in error process,program terminate!!\n");
+        std::exit(16);
+    }
+    fatalDepth = 1;
+    std::fprintf(out, "%s\n", text);
+    if (beepAtFatal) uerrbeep();
+    std::exit(8);
+}
+
+void uerrfailed(const char* operation, const char* object, int rc) {
+    uerrexit("%s failed for %s,rc=%d", nullptr, operation, object, rc);
+}

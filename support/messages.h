@@ -1,0 +1,32 @@
+// Message output: bilingual message pairs, informational and paged output,
+// the alert, and the fatal end.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+// Language of the run; fixed by /Y9 or /N9, else by the first message.
+extern bool languageDecided;
+extern bool japaneseMode;
+
+void uerrmsginit(const char* prefix, FILE* stream);
+void uerrinit(const char* prefix, FILE* stream);
+void uerrsetbeep(int on);
+
+// Formats a message pair: leading newlines of the chosen format, the prefix,
+// then the rest of the format expanded. Returns the shared message buffer.
+const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args);
+
+// Informational message: prefix "# ", the text and a newline.
+const char* uerrmsg(const char* english, const char* japanese, ...);
+
+// One line of paged output to out, the key prompt going to promptStream.
+const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const char* japanese, ...);
+
+int uerrscrheight();
+void uerrbeep();
+
+// Fatal message with the fatal prefix; ends the process with status 8.
+[[noreturn]] void uerrexit(const char* english, const char* japanese, ...);
+// Fatal message for a failed system call.
+[[noreturn]] void uerrfailed(const char* operation, const char* object, int rc);

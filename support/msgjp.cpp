@@ -1,0 +1,66 @@
+// Japanese formats of the message pairs. This file is compiled with the
+// execution character set CP932, so the texts below are emitted as
+// Shift-JIS bytes while the source stays readable.
+#include "support/msgjp.h"
+
+// Banner and usage text
+const char jpBanner[] = "#%s:%s(%c):%s: ==== ナンバープレース パズル ======== by Tolven-ard ==\n";
+const char jpUsage1[] = "行列のサイズが 3 から 5 までのナンバープレース パズルを解くプログラムです\n";
+const char jpUsage3[] = "形式  : %s [ファイル名] [/オプション ...]\n";
+const char jpUsage4[] = " ファイル名:問題データファイル。\n";
+const char jpUsage5[] = "・オプション。括弧内は省略値。\n";
+const char jpUsage6[] = "   /R[d]   : Redundancy chk;無くてもよいデータの有無をチェック。(d:深さ)\n";
+const char jpUsage7[] = "   /P      : Pilot;解答にいたるまでのまでの途中の1手1手を出力。\n";
+const char jpUsage8[] = "   /Tl[/f] : Timeout;制限時間(秒)。\n";
+const char jpUsage9[] = "             l:制限時間(%d秒), f:経過MSGの表示頻度(%d秒毎)。\n";
+const char jpUsage10[] = "   /Yx,/Nx : 次の様なオプションが Yes か No か を指定する。\n";
+const char jpUsage11[] = "      x:p  : データファイルの内容を出力する.(/Yp)\n";
+const char jpUsage12[] = "      x:s  : 問題データを整列する.(/Ns)\n";
+const char jpUsage13[] = "  (例)  : %s vokdata.#%d%d /p;\n";
+const char jpUsage14[] = "・データ形式 : n x n の行列を指定します。(n=3,4,5)\n";
+const char jpUsage15[] = "  (例1)        # 例題 19。3x3\n";
+const char jpUsage22[] = "  (例2)        # 例題 20。4x4\n";
+const char jpUsage30[] = "             .空白行は無視されます、最初が '#' はコメント行です。\n";
+const char jpUsage31[] = "             .3 x 3 の場合１行に全データを連続数字列として指定する形式もOKです\n";
+const char jpUsage32[] = "             .ファイルには複数の問題データを書けます。\n";
+
+// Run control
+const char jpNoFileName[] = "問題データファイル名を指定して下さい";
+const char jpSummary[] = "結果: %d 問 成功 ( %d 問中)";
+
+// Question reader
+const char jpMatrixSize[] = "行列サイズは 9(3*3),16(4*4),25(5*5)でなければなりません。\n%s";
+const char jpDataCount[] = "項目数エラー(前の行は %d)\n%s";
+
+// Board and solve
+const char jpDuplicated[] = "\nナンバー %d が  %d 行, %d 列 にセットできません!!\n";
+const char jpMinimumGivens[] = "少なくとも %d 個の指定が必要";
+const char jpInitialDataError[] = "問題データに誤りがあります(rc=%d)";
+const char jpTimeout[] = "時間切れ;%5d 秒経過 ===";
+
+// Redundancy check
+const char jpRedundancyLevel[] = "冗長な場所が 最大 %d 個所あります(パラメータ指定は %d)。(%d ケース)";
+const char jpNoRedundancy[] = "冗長な場所は有りません。";
+const char jpRedundancyList[] = "---冗長性検査結果---";
+const char jpTooManyRedundancy[] = "冗長な個所が %d 以上あります";
+
+// Board report and candidate list
+const char jpQuestionHeader[] = "------ 問題 ---- %d space --";
+const char jpAnswerHeader[] = "------ 答 ------";
+const char jpConflict[] = "---- 問題のデータに矛盾が有ります----";
+const char jpAborted[] = "------ 頓挫 ------";
+const char jpSuccess[] = "====== 完了 ======  %s%s !!";
+const char jpOr[] = " と\n";
+const char jpVague[] = "?????? 問題データにあいまいな個所が有ります ??????";
+const char jpFailure[] = "?????? 失敗です ( %d 個 残プレース) ??????";
+const char jpCandidateHeader[] = "------ 残った場所に置く事が出来るナンバー ------\n";
+
+// Memory manager
+const char jpUmallocZero[] = "umalloc:要求長が 0";
+const char jpUcallocZero[] = "ucalloc:要求長が 0";
+const char jpUfreeNull[] = "ufree:NULL アドレスパラメータ";
+const char jpUfreeNotMalloc[] = "ufree:%08lX は malloc されていません";
+const char jpUfreeDestroyed[] = "ufree:%08lX が壊れています";
+
+// Page prompt
+const char jpPagePrompt[] = "--続き-- キーをどれか押して下さい．．．";
