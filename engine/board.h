@@ -2,7 +2,9 @@
 // the one placement operation that keeps them consistent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Size globals of the question in hand, set by the question reader.
 extern int boxSize;      // 3, 4 or 5
@@ -58,6 +60,16 @@ struct Board {
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
 };
+
+static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(Board::lineMask),
+              "line data is one run");
+
+// Copies a board of the current size: the header, the cells in use and the
+// line data (cells beyond cellCount are never read).
+inline void copyBoard(Board& dst, const Board& src) {
+    std::memcpy(&dst, &src, offsetof(Board, cells) + static_cast<size_t>(cellCount) * sizeof(Cell));
+    std::memcpy(dst.lineMask, src.lineMask, sizeof src.lineMask + sizeof src.lineCount);
+}
 
 inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * sideSize + col]; }
 inline int boxOf(int row, int col) { return (row / boxSize) * boxSize + col / boxSize; }

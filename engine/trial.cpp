@@ -67,7 +67,7 @@ int m9(Board& b) {
     int found = 0;
     for (int i = 0; i < count; ++i) {
         const int v = candidates[i];
-        std::memcpy(&trial, &b, sizeof(Board));
+        copyBoard(trial, b);
         trial.trialDepth = d + 1;
         if (!traceMode) trial.flags &= ~bfPilot;
         if (fix(row, col, v, trial, mcHard, "m9") != 0) continue;
@@ -87,7 +87,7 @@ int m9(Board& b) {
         ++solutions;
         if (traceMode) reportBoard(repAnswer, 0, 0, trial, 0, nullptr);
         if (solutions == 1) {
-            std::memcpy(&saved, &trial, sizeof(Board));
+            copyBoard(saved, trial);
             continue;
         }
         if (traceMode) std::printf("Vague data\n");

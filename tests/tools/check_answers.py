@@ -3,10 +3,13 @@
 file beside it: the answer must keep the givens, be a valid grid, and equal
 the known solution; questions with two solutions must be reported vague.
 
-usage: check_answers.py VOK QUESTIONS.txt [extra vok options...]
+usage: check_answers.py VOK QUESTIONS.txt [LIMIT]
+A LIMIT takes only the first LIMIT questions of a one-line-per-question file.
 """
+import os
 import subprocess
 import sys
+import tempfile
 
 
 def grids(lines, start, n):
@@ -38,7 +41,17 @@ def valid(grid, n):
 def main():
     vok, qfile = sys.argv[1], sys.argv[2]
     truth = [l.split() for l in open(qfile[:-4] + '.truth') if l.strip()]
-    out = subprocess.run([vok, qfile, '/Np', '/T0'] + sys.argv[3:], capture_output=True)
+    if len(sys.argv) > 3:
+        limit = int(sys.argv[3])
+        truth = truth[:limit]
+        with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
+            f.writelines(open(qfile).readlines()[:limit])
+        qfile_run = f.name
+    else:
+        qfile_run = qfile
+    out = subprocess.run([vok, qfile_run, '/Np'], capture_output=True, stdin=subprocess.DEVNULL)
+    if qfile_run != qfile:
+        os.unlink(qfile_run)
     lines = out.stdout.decode('latin-1').split('\n')
     results, i, question = [], 0, None
     while i < len(lines):
