@@ -51,9 +51,9 @@ int m2b(Board& b, int k) {
         int c0 = (x % boxSize) * boxSize;
         int count = 0, lastR = 0, lastC = 0;
         for (int r = r0; r < r0 + boxSize; ++r) {
+            if (mask(b, lkRow, r) & bit) continue;
             for (int c = c0; c < c0 + boxSize; ++c) {
-                if (cellAt(b, r, c).num != 0) continue;
-                if ((mask(b, lkRow, r) | mask(b, lkCol, c)) & bit) continue;
+                if ((mask(b, lkCol, c) & bit) || cellAt(b, r, c).num != 0) continue;
                 ++count;
                 lastR = r;
                 lastC = c;
