@@ -77,7 +77,7 @@ void uerrinit(const char* prefix, FILE* stream) {
 void uerrsetbeep(int on) { beepAtFatal = on != 0; }
 
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
-    if (formatBusy) std::_Exit(16);
+    if (formatBusy) std::exit(16);  // re-entered through the fatal path
     formatBusy = true;
     decideLanguage();
     const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;

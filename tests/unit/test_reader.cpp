@@ -1,0 +1,377 @@
+// Question reader: the shapes of question text, the values read, the size
+// globals, the echo, and the shape errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "engine/board.h"
+#include "question/reader.h"
+#include "support/messages.h"
+
+namespace {
+
+struct ChildResult {
+    int status;
+    std::string out;
+};
+
+// Runs body in a child process without a controlling terminal, standard
+// output captured.
+ChildResult runInChild(const std::function<void()>& body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, "pipe failed"};
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
+        body();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// An in-memory question file; the text may hold NUL bytes.
+struct MemFile {
+    std::string text;
+    FILE* file;
+    explicit MemFile(std::string t) : text(std::move(t)) {
+        file = fmemopen(text.empty() ? nullptr : &text[0], text.size(), "r");
+        if (!file) file = fmemopen(nullptr, 1, "w+");  // an empty stream
+    }
+    ~MemFile() { std::fclose(file); }
+};
+
+// A std::string of a literal that may hold NUL bytes.
+template <size_t N>
+std::string bin(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
+const char kSolution[9][10] = {"534678912", "672195348", "198342567", "859761423", "426853791",
+                               "713924856", "961537284", "287419635", "345286179"};
+
+std::string rowOf(int r, const char* sep = " ") {
+    std::string s;
+    for (int c = 0; c < 9; ++c) {
+        if (c) s += sep;
+        s += kSolution[r][c];
+    }
+    return s;
+}
+
+std::string nineRows(const char* lineEnd = "\n") {
+    std::string s;
+    for (int r = 0; r < 9; ++r) s += rowOf(r) + lineEnd;
+    return s;
+}
+
+std::vector<int> solutionValues() {
+    std::vector<int> v;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) v.push_back(kSolution[r][c] - '0');
+    return v;
+}
+
+// N rows of N items: row r, column c holds (r + c) mod N + 1.
+std::string latinRows(int n, int itemsPerLine) {
+    std::string s;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < itemsPerLine; ++c) s += std::to_string((r + c) % n + 1) + (c + 1 < itemsPerLine ? " " : "\n");
+    }
+    return s;
+}
+
+class Reader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runFlags = rfInitial & ~rfEcho;
+        languageDecided = true;
+        japaneseMode = false;
+        std::fill(std::begin(q), std::end(q), -7);
+    }
+    void TearDown() override {
+        runFlags = rfInitial;
+        languageDecided = false;
+        japaneseMode = false;
+        uerrmsginit("# ", stdout);
+        setSize(3);  // the size globals start as 9 x 9
+    }
+    std::vector<int> values(int count) const { return std::vector<int>(q, q + count); }
+    int q[kMaxCells + 8];  // room for a guard behind the largest question
+};
+
+void expectSize(int n) {
+    EXPECT_EQ(boxSize, n);
+    EXPECT_EQ(sideSize, n * n);
+    EXPECT_EQ(cellCount, n * n * n * n);
+    EXPECT_EQ(boxRowSkip, n * n - n);
+    EXPECT_EQ(lastIndex, n * n - 1);
+    EXPECT_EQ(fullMask, static_cast<uint32_t>((1ull << (n * n)) - 1));
+}
+
+}  // namespace
+
+TEST(ReaderNumber, LeadingNumberOfAnItem) {
+    const struct {
+        const char* item;
+        int value;
+    } cases[] = {
+        {"7", 7},       {"16", 16},     {"07", 7},      {"_", 0},           {"0", 0},
+        {".", 0},       {"x", 0},       {"-", 0},       {"+", 0},           {"+3", 3},
+        {"5x", 5},      {"1e5", 1},     {"00008", 8},   {"123456", 123456}, {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},        {"99999999999999999999", INT_MAX},  {"-2147483648", INT_MIN},
+        {"-99999999999", INT_MIN},      {"-5", -5},     {"#", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(leadingNumber(c.item), c.value) << c.item;
+}
+
+struct ShapeCase {
+    const char* name;
+    std::string text;
+    int box;                  // expected size of the first question
+    std::vector<int> first;   // expected leading values (whole question when 81)
+};
+
+TEST_F(Reader, ReadsEveryShapeOfANineByNineQuestion) {
+    std::vector<int> sol = solutionValues();
+    std::string digits;
+    for (int v : sol) digits += static_cast<char>('0' + v);
+    std::string blanked = digits;  // '0', '.', '_' and letters are empty cells
+    blanked[0] = '0';
+    blanked[1] = '.';
+    blanked[2] = '_';
+    blanked[3] = 'a';
+    blanked[80] = 'Z';
+    std::vector<int> blankedValues = sol;
+    for (int i : {0, 1, 2, 3, 80}) blankedValues[static_cast<size_t>(i)] = 0;
+
+    std::string wideRow;  // one row of 9 items far apart
+    for (int c = 0; c < 9; ++c) wideRow += std::string(c ? 3000 : 0, c % 2 ? ' ' : '\t') + kSolution[0][c];
+
+    std::string items = "07 _ 0 x - . 00008 abc +3\n";
+    std::vector<int> itemValues = {7, 0, 0, 0, 0, 0, 8, 0, 3};
+
+    const ShapeCase cases[] = {
+        {"item lines", nineRows(), 3, sol},
+        {"comments and blanks anywhere", "# head\n\n  # indented comment\n" + rowOf(0) + "\n   \n\t\n" +
+             rowOf(1) + "\n#=====\n" + nineRows().substr(rowOf(0).size() + rowOf(1).size() + 2) + "# tail\n",
+         3, sol},
+        {"aligned with extra blanks", [] {
+             std::string s;
+             for (int r = 0; r < 9; ++r) s += "   " + rowOf(r, "  ") + "  \n";
+             return s;
+         }(),
+         3, sol},
+        {"CR LF", nineRows("\r\n"), 3, sol},
+        {"last line without newline", nineRows().substr(0, nineRows().size() - 1), 3, sol},
+        {"digit string, blank and comment", "  " + digits + " # comment\n", 3, sol},
+        {"digit string, tab", digits + "\tmore\n", 3, sol},
+        {"digit string at the end of the line", digits + "\n", 3, sol},
+        {"digit string at the end of the file", digits, 3, sol},
+        {"digit string, CR LF", digits + "\r\n", 3, sol},
+        {"digit string with empty cells", blanked + "\n", 3, blankedValues},
+        {"digit string ended by NUL", digits + bin("\0garbage") + "\n", 3, sol},
+        {"NUL ends a row", rowOf(0) + bin("\0 7 7 7") + "\n" + nineRows().substr(rowOf(0).size() + 1), 3,
+         sol},
+        {"NUL line is blank", bin("\0 1 2 3\n") + nineRows(), 3, sol},
+        {"NUL inside a comment", bin("# c\0 1 2 3 4 5 6 7 8 9\n") + nineRows(), 3, sol},
+        {"long comment is one line", "#" + std::string(10000, 'c') + " 1 2 3\n" + nineRows(), 3, sol},
+        {"long row is one row", wideRow + "\n" + nineRows().substr(rowOf(0).size() + 1), 3, sol},
+        {"item forms", items + std::string(8, '\n') + [] {
+             std::string s;
+             for (int r = 1; r < 9; ++r) s += "_ _ _ _ _ _ _ _ _\n";
+             return s;
+         }(),
+         3, itemValues},
+        {"tab before # is an item", "\t# 1 2 3 4 5 6 7 8\n" + latinRows(9, 9).substr(18), 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"sixteen", latinRows(16, 16), 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 2}},
+        {"twenty-five", latinRows(25, 25), 5, {1, 2, 3}},
+        {"thirty items count as twenty-five", latinRows(25, 30), 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                                   15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 2}},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(std::begin(q), std::end(q), -7);
+        MemFile f(c.text);
+        ASSERT_EQ(readQuestion(f.file, q), 0);
+        expectSize(c.box);
+        EXPECT_EQ(values(static_cast<int>(c.first.size())), c.first);
+        EXPECT_EQ(readQuestion(f.file, q), -1);
+    }
+}
+
+TEST_F(Reader, TwentyFiveByTwentyFiveTakesTheFirstTwentyFiveItems) {
+    MemFile f(latinRows(25, 30));
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 25; ++c) ASSERT_EQ(q[r * 25 + c], (r + c) % 25 + 1) << r << "," << c;
+    EXPECT_EQ(q[625], -7);  // nothing written beyond the question
+}
+
+TEST_F(Reader, EachQuestionSetsItsOwnSize) {
+    MemFile f("# three sizes\n" + nineRows() + "\n" + latinRows(16, 16) + "#\n" + latinRows(25, 25) + "\n# end\n\n");
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(3);
+    EXPECT_EQ(values(81), solutionValues());
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(4);
+    EXPECT_EQ(q[255], 15);  // row 15, column 15: (15 + 15) mod 16 + 1
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(5);
+    EXPECT_EQ(q[624], 24);
+    EXPECT_EQ(readQuestion(f.file, q), -1);
+    EXPECT_EQ(readQuestion(f.file, q), -1);
+}
+
+TEST_F(Reader, DigitStringInsideAQuestionFillsFromTheWritePosition) {
+    // Two rows of items, then a digit string: it lands behind the two rows
+    // and completes the 9 x 9 question; its last 18 characters are left over.
+    std::string digits;
+    for (int i = 0; i < 81; ++i) digits += static_cast<char>('1' + i % 9);
+    MemFile f(rowOf(0) + "\n" + rowOf(1) + "\n" + digits + "\n" + nineRows());
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(3);
+    std::vector<int> want;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 9; ++c) want.push_back(kSolution[r][c] - '0');
+    for (int i = 0; i < 63; ++i) want.push_back(1 + i % 9);
+    EXPECT_EQ(values(81), want);
+    ASSERT_EQ(readQuestion(f.file, q), 0);  // the reader goes on behind the digit string
+    EXPECT_EQ(values(81), solutionValues());
+}
+
+TEST_F(Reader, NoQuestionLeft) {
+    const char* cases[] = {"", "\n", "# only\n# comments\n", "   \n\t\n \t \n", "# no newline at the end"};
+    for (const char* text : cases) {
+        MemFile f(text);
+        EXPECT_EQ(readQuestion(f.file, q), -1) << text;
+        EXPECT_EQ(q[0], -7);
+    }
+}
+
+TEST_F(Reader, ReadsNothingAhead) {
+    MemFile f(nineRows() + "# next\n");
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    char rest[32];
+    ASSERT_NE(std::fgets(rest, sizeof rest, f.file), nullptr);
+    EXPECT_STREQ(rest, "# next\n");
+
+    std::string digits(81, '1');
+    MemFile g(digits + " x\n" + digits + "\n");
+    ASSERT_EQ(readQuestion(g.file, q), 0);
+    ASSERT_NE(std::fgets(rest, 3, g.file), nullptr);
+    EXPECT_STREQ(rest, "11");
+}
+
+TEST_F(Reader, EchoesEveryLineItReads) {
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* capture = open_memstream(&buf, &size);
+    ASSERT_NE(capture, nullptr);
+    uerrmsginit("# ", capture);
+    runFlags |= rfEcho;
+    std::string text = bin("# c %s %d\r\n\r\n \t \n#x\0hidden\n") + nineRows() + "# after\n";
+    MemFile f(text);
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    std::fflush(capture);
+    std::string want = "# ===># c %s %d\n# ===>\n# ===> \t \n# ===>#x\n";
+    for (int r = 0; r < 9; ++r) want += "# ===>" + rowOf(r) + "\n";
+    EXPECT_EQ(std::string(buf, size), want);
+    EXPECT_EQ(readQuestion(f.file, q), -1);
+    std::fflush(capture);
+    EXPECT_EQ(std::string(buf, size), want + "# ===># after\n");
+    uerrmsginit("# ", stdout);
+    std::fclose(capture);
+    std::free(buf);
+}
+
+TEST_F(Reader, NoEchoWithoutTheEchoBit) {
+    char* buf = nullptr;
+    size_t size = 0;
+    FILE* capture = open_memstream(&buf, &size);
+    uerrmsginit("# ", capture);
+    MemFile f("# c\n" + nineRows());
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    std::fflush(capture);
+    EXPECT_EQ(size, 0u);
+    uerrmsginit("# ", stdout);
+    std::fclose(capture);
+    std::free(buf);
+}
+
+struct ErrorCase {
+    const char* name;
+    std::string text;
+    bool japanese;
+    std::string out;
+};
+
+TEST_F(Reader, ShapeErrorsAreFatal) {
+    const std::string fp = "# vok:v1.2: ";
+    const std::string size = "Maxtrix size err,9 or 16 or 25 number per line is OK\n";
+    // "行列サイズは 9(3*3),16(4*4),25(5*5)でなければなりません。\n" in CP932
+    const std::string sizeJp =
+        "\x8Ds\x97\xF1\x83T\x83" "C\x83Y\x82\xCD 9(3*3),16(4*4),25(5*5)\x82\xC5\x82\xC8\x82\xAF\x82\xEA\x82\xCE"
+        "\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B\n";
+    // "項目数エラー(前の行は " in CP932
+    const std::string countJp = "\x8D\x80\x96\xDA\x90\x94\x83G\x83\x89\x81[(\x91O\x82\xCC\x8Ds\x82\xCD ";
+    std::string digits(81, '5');
+    const std::string row16 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    const ErrorCase cases[] = {
+        {"ten items", "# x\n1 2 3 4 5 6 7 8 9 10\n", false, fp + size + "1 2 3 4 5 6 7 8 9 10\n"},
+        {"eight items", "\t 1 2 3 4 5 6 7 8 \n", false, fp + size + "\t 1 2 3 4 5 6 7 8 \n"},
+        {"ten items, Japanese", "1 2 3 4 5 6 7 8 9 10\n", true, fp + sizeJp + "1 2 3 4 5 6 7 8 9 10\n"},
+        {"one long token", digits + "5\n", false, fp + size + digits + "5\n"},
+        {"tab before a digit string", "\t" + digits + "\n", false, fp + size + "\t" + digits + "\n"},
+        {"digit string inside a sixteen", row16 + "\n" + row16 + "\n" + digits + "\n", false,
+         fp + "required just 16 line for each probrem data\n"},
+        {"tab before #", "\t# not a comment\n", false, fp + size + "\t# not a comment\n"},
+        {"line with % is an argument", "%s %d %n\n", false, fp + size + "%s %d %n\n"},
+        {"CR LF line quoted without CR", "1 2 3\r\n", false, fp + size + "1 2 3\n"},
+        {"third row short", rowOf(0) + "\n# c\n" + rowOf(1) + "\n" + " 1 2 3 4 5 6 7 8\n", false,
+         fp + "data cnt err(prev line is 9)\n 1 2 3 4 5 6 7 8\n"},
+        {"third row long, Japanese", rowOf(0) + "\n" + rowOf(1) + "\n" + row16, true, fp + countJp + "9)\n" + row16 + "\n"},
+        {"nine then sixteen", row16 + "\n" + rowOf(0) + "\n", false,
+         fp + "data cnt err(prev line is 16)\n" + rowOf(0) + "\n"},
+        {"seven rows", nineRows().substr(0, 7 * 18) + "# end\n\n", false,
+         fp + "required just 9 line for each probrem data\n"},
+        {"seven rows, Japanese", nineRows().substr(0, 7 * 18), true, fp + "required just 9 line for each probrem data\n"},
+        {"fifteen rows of sixteen", latinRows(15, 16), false, fp + "required just 16 line for each probrem data\n"},
+        {"one row of thirty", latinRows(1, 30), false, fp + "required just 25 line for each probrem data\n"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult r = runInChild([&] {
+            uerrmsginit("# ", stdout);
+            uerrinit("# vok:v1.2: ", stdout);
+            japaneseMode = c.japanese;
+            MemFile f(c.text);
+            readQuestion(f.file, q);
+            std::printf("returned\n");
+        });
+        EXPECT_EQ(r.status, 8);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
