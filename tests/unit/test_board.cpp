@@ -1,83 +1,22 @@
 // Board set-up and placement: fix, fixByMask, initBoard, normaliseQuestion,
 // checkCount, on small hand-built boards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/board.h"
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/messages.h"
+#include "test_support.h"
+
+using namespace testsupport;
 
 namespace {
 
-// A valid 9 x 9 solution, row by row.
-const char* const kSolution =
-    "534678912"
-    "672195348"
-    "198342567"
-    "859761423"
-    "426853791"
-    "713924856"
-    "961537284"
-    "287419635"
-    "345286179";
-
-std::string capture(const std::function<void()>& body) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-// Sends standard output to standard error, where a death test looks.
-void stdoutToStderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
-}
-
-std::string escapeRegex(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        if (std::strchr("\\^$.|?*+()[]{}", ch)) out += '\\';
-        out += ch;
-    }
-    return out;
-}
-
-class BoardTest : public testing::Test {
+class BoardTest : public EmptyBoardTest {
 protected:
-    void SetUp() override {
-        languageDecided = true;
-        japaneseMode = false;
-        uerrmsginit("# ", stdout);
-        uerrinit("# vok:v1.2: ", stdout);
-        uerrsetbeep(0);
-        traceMode = false;
-        setSize(3);
-        clear();
-    }
-    void TearDown() override {
-        traceMode = false;
-        setSize(3);
-    }
-
-    // An empty board of the current size: every candidate open.
-    void clear() {
-        std::memset(&b, 0, sizeof b);
-        for (int i = 0; i < cellCount; ++i) {
-            b.cells[i].cmask = fullMask;
-            b.cells[i].ccntr = sideSize;
-        }
-    }
-
     // Question data from a row-major digit text ('.' or '0' for empty).
     void load(const char* text) {
         std::memset(q, 0, sizeof q);
@@ -85,8 +24,6 @@ protected:
             q[i] = (text[i] >= '1' && text[i] <= '9') ? text[i] - '0' : 0;
     }
 
-    std::unique_ptr<Board> owned = std::make_unique<Board>();
-    Board& b = *owned;
     int q[kMaxCells] = {};
 };
 

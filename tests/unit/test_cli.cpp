@@ -1,14 +1,9 @@
 // Command line: option parsing into the run's option word and values, the
 // completion of the options by solveFile, and the ends of the run that the
 // command line decides (usage text, fatal messages, exit statuses).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,44 +11,11 @@
 #include "app/run.h"
 #include "engine/solve.h"
 #include "support/messages.h"
+#include "test_support.h"
+
+using namespace testsupport;
 
 namespace {
-
-struct ChildResult {
-    int status;  // exit status, or -1 when the child did not exit normally
-    std::string out;
-};
-
-// Runs body in a child process without a controlling terminal (so no bell and
-// no key read reaches the developer's terminal), with standard output
-// captured. A body that returns ends the child with status 0.
-ChildResult runInChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, STDIN_FILENO);
-        body();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 struct Argv {
     std::vector<std::string> words;

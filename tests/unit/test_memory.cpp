@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "engine/solve.h"
 #include "support/memory.h"
 #include "support/messages.h"
+#include "test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VOK_UNDER_ASAN 1
@@ -25,21 +25,9 @@
 #endif
 #endif
 
+using namespace testsupport;
+
 namespace {
-
-std::string capture(const std::function<void()>& body) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-// Sends standard output to standard error, where a death test looks.
-void stdoutToStderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
-}
 
 #ifndef VOK_UNDER_ASAN
 // Leaves the process little more address space than it already uses.
@@ -55,23 +43,7 @@ void limitAddressSpace() {
 }
 #endif
 
-class MemoryTest : public testing::Test {
-protected:
-    void SetUp() override {
-        languageDecided = true;
-        japaneseMode = false;
-        uerrmsginit("# ", stdout);
-        uerrinit("# vok:v1.2: ", stdout);
-        uerrsetbeep(0);
-        traceMode = false;
-        setSize(3);
-    }
-    void TearDown() override {
-        traceMode = false;
-        setSize(3);
-    }
-};
-
+using MemoryTest = EngineTest;
 using MemoryDeathTest = MemoryTest;
 
 TEST_F(MemoryTest, AccountReturnsToItsStartWhileTheHighWaterMarkKeepsThePeak) {

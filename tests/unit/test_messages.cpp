@@ -1,10 +1,7 @@
 // Message output: formatting of message pairs (prefix and leading newlines,
 // language choice, buffer limits), informational, paged and fatal output,
 // the Japanese texts as CP932 bytes, and the console layer's answers.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,57 +13,11 @@
 #include "support/console.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
+#include "test_support.h"
+
+using namespace testsupport;
 
 namespace {
-
-struct ChildResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string drain(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
-    return s;
-}
-
-// Runs body in a child process without a controlling terminal (no bell, no
-// key read can reach a real terminal); standard output and standard error
-// are captured (both are pipes, not terminals).
-ChildResult runInChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {-1, "pipe failed", ""};
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        close(out[0]);
-        close(err[0]);
-        dup2(out[1], STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(out[1]);
-        close(err[1]);
-        body();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        _exit(0);
-    }
-    close(out[1]);
-    close(err[1]);
-    // Outputs here are small enough for the pipe buffers except standard
-    // output, which is drained first.
-    ChildResult r{0, drain(out[0]), drain(err[0])};
-    close(out[0]);
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string fmt(const char* prefix, const char* english, const char* japanese, ...) {
     va_list args;

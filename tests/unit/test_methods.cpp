@@ -2,12 +2,8 @@
 // hand-built boards: visiting order, the placement made, tags and results.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,77 +12,19 @@
 #include "engine/solve.h"
 #include "support/memory.h"
 #include "support/messages.h"
+#include "test_support.h"
+
+using namespace testsupport;
 
 namespace {
 
-const char* const kSolution =
-    "534678912"
-    "672195348"
-    "198342567"
-    "859761423"
-    "426853791"
-    "713924856"
-    "961537284"
-    "287419635"
-    "345286179";
-
-int solutionAt(int r, int c) { return kSolution[r * 9 + c] - '0'; }
-
-std::string capture(const std::function<void()>& body) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
-// The lines of text that start with prefix.
-std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line);
-    return out;
-}
-
 using Lines = std::vector<std::string>;
 
-class MethodTest : public testing::Test {
+class MethodTest : public EmptyBoardTest {
 protected:
-    void SetUp() override {
-        languageDecided = true;
-        japaneseMode = false;
-        uerrmsginit("# ", stdout);
-        uerrinit("# vok:v1.2: ", stdout);
-        uerrsetbeep(0);
-        traceMode = false;
-        setSize(3);
-        clear();
-    }
-    void TearDown() override {
-        traceMode = false;
-        setSize(3);
-    }
-
-    void clear() {
-        std::memset(&b, 0, sizeof b);
-        for (int i = 0; i < cellCount; ++i) {
-            b.cells[i].cmask = fullMask;
-            b.cells[i].ccntr = sideSize;
-        }
-    }
-
     void given(int r, int c, int num) { ASSERT_EQ(0, fix(r, c, num, b, 0, nullptr)) << r << "," << c; }
     void givenFromSolution(int r, int c) { given(r, c, solutionAt(r, c)); }
 
-    // Sets the candidates of an empty cell by hand.
-    void setCands(int r, int c, std::initializer_list<int> nums) {
-        Cell& cell = cellAt(b, r, c);
-        cell.cmask = 0;
-        for (int k : nums) cell.cmask |= numBit[k];
-        cell.ccntr = static_cast<int>(nums.size());
-    }
     // Takes candidate k out of an empty cell by hand (no removal bookkeeping).
     void takeOut(int r, int c, int k) {
         Cell& cell = cellAt(b, r, c);
@@ -107,9 +45,6 @@ protected:
         b.flags &= ~bfPilot;
         return out;
     }
-
-    std::unique_ptr<Board> owned = std::make_unique<Board>();
-    Board& b = *owned;
 };
 
 // ---- Line-mask singles ----------------------------------------------------

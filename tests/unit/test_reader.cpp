@@ -1,14 +1,10 @@
 // Question reader: the shapes of question text, the values read, the size
 // globals, the echo, and the shape errors.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,41 +12,11 @@
 #include "engine/board.h"
 #include "question/reader.h"
 #include "support/messages.h"
+#include "test_support.h"
+
+using namespace testsupport;
 
 namespace {
-
-struct ChildResult {
-    int status;
-    std::string out;
-};
-
-// Runs body in a child process without a controlling terminal, standard
-// output captured.
-ChildResult runInChild(const std::function<void()>& body) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int fds[2];
-    if (pipe(fds) != 0) return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        close(fds[0]);
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[1]);
-        body();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 // An in-memory question file; the text may hold NUL bytes.
 struct MemFile {
@@ -69,14 +35,11 @@ std::string bin(const char (&s)[N]) {
     return std::string(s, N - 1);
 }
 
-const char kSolution[9][10] = {"534678912", "672195348", "198342567", "859761423", "426853791",
-                               "713924856", "961537284", "287419635", "345286179"};
-
 std::string rowOf(int r, const char* sep = " ") {
     std::string s;
     for (int c = 0; c < 9; ++c) {
         if (c) s += sep;
-        s += kSolution[r][c];
+        s += kSolution[r * 9 + c];
     }
     return s;
 }
@@ -90,7 +53,7 @@ std::string nineRows(const char* lineEnd = "\n") {
 std::vector<int> solutionValues() {
     std::vector<int> v;
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) v.push_back(kSolution[r][c] - '0');
+        for (int c = 0; c < 9; ++c) v.push_back(solutionAt(r, c));
     return v;
 }
 
@@ -168,7 +131,7 @@ TEST_F(Reader, ReadsEveryShapeOfANineByNineQuestion) {
     for (int i : {0, 1, 2, 3, 80}) blankedValues[static_cast<size_t>(i)] = 0;
 
     std::string wideRow;  // one row of 9 items far apart
-    for (int c = 0; c < 9; ++c) wideRow += std::string(c ? 3000 : 0, c % 2 ? ' ' : '\t') + kSolution[0][c];
+    for (int c = 0; c < 9; ++c) wideRow += std::string(c ? 3000 : 0, c % 2 ? ' ' : '\t') + kSolution[c];
 
     std::string items = "07 _ 0 x - . 00008 abc +3\n";
     std::vector<int> itemValues = {7, 0, 0, 0, 0, 0, 8, 0, 3};
@@ -255,7 +218,7 @@ TEST_F(Reader, DigitStringInsideAQuestionFillsFromTheWritePosition) {
     expectSize(3);
     std::vector<int> want;
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 9; ++c) want.push_back(kSolution[r][c] - '0');
+        for (int c = 0; c < 9; ++c) want.push_back(solutionAt(r, c));
     for (int i = 0; i < 63; ++i) want.push_back(1 + i % 9);
     EXPECT_EQ(values(81), want);
     ASSERT_EQ(readQuestion(f.file, q), 0);  // the reader goes on behind the digit string

@@ -2,12 +2,7 @@
 // exact text on small hand-built boards.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <functional>
-#include <initializer_list>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,37 +11,13 @@
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/messages.h"
+#include "test_support.h"
+
+using namespace testsupport;
 
 namespace {
 
-const char* const kSolution =
-    "534678912"
-    "672195348"
-    "198342567"
-    "859761423"
-    "426853791"
-    "713924856"
-    "961537284"
-    "287419635"
-    "345286179";
-
-std::string capture(const std::function<void()>& body) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    body();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
 
 std::string repeat(const std::string& piece, int times) {
     std::string out;
@@ -57,40 +28,18 @@ std::string repeat(const std::string& piece, int times) {
 // Rows of the 9 x 9 grid used below.
 const std::string kEmptyRow = "      _   _   _     _   _   _     _   _   _  \n";
 
-class ReportTest : public testing::Test {
+class ReportTest : public EmptyBoardTest {
 protected:
     void SetUp() override {
-        languageDecided = true;
-        japaneseMode = false;
-        uerrmsginit("# ", stdout);
-        uerrinit("# vok:v1.2: ", stdout);
-        uerrsetbeep(0);
-        traceMode = false;
-        setSize(3);
-        clear();
+        EmptyBoardTest::SetUp();
         std::memcpy(savedList, redundancyList, sizeof savedList);
     }
     void TearDown() override {
-        traceMode = false;
-        japaneseMode = false;
-        setSize(3);
+        EmptyBoardTest::TearDown();
         std::memcpy(redundancyList, savedList, sizeof savedList);
     }
 
-    void clear() {
-        std::memset(&b, 0, sizeof b);
-        for (int i = 0; i < cellCount; ++i) {
-            b.cells[i].cmask = fullMask;
-            b.cells[i].ccntr = sideSize;
-        }
-    }
     void place(int r, int c, int num, int code) { ASSERT_EQ(0, fix(r, c, num, b, code, nullptr)); }
-    void setCands(int r, int c, std::initializer_list<int> nums) {
-        Cell& cell = cellAt(b, r, c);
-        cell.cmask = 0;
-        for (int k : nums) cell.cmask |= numBit[k];
-        cell.ccntr = static_cast<int>(nums.size());
-    }
 
     // Givens 5 at (0,0) and 9 at (8,8); the solver placed 7 at (0,4) (Easy)
     // and 3 at (4,4) (Hard).
@@ -110,8 +59,6 @@ protected:
                     "      _   _   _     _   _   _     _   _   9  \n");
     }
 
-    std::unique_ptr<Board> owned = std::make_unique<Board>();
-    Board& b = *owned;
     RedundancyEntry savedList[kRedundancyLevels];
 };
 
