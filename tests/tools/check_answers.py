@@ -49,7 +49,8 @@ def main():
         qfile_run = f.name
     else:
         qfile_run = qfile
-    out = subprocess.run([vok, qfile_run, '/Np'], capture_output=True, stdin=subprocess.DEVNULL)
+    # No time limit to speak of: slow (sanitizer) builds must not time out.
+    out = subprocess.run([vok, qfile_run, '/Np', '/T86400'], capture_output=True, stdin=subprocess.DEVNULL)
     if qfile_run != qfile:
         os.unlink(qfile_run)
     lines = out.stdout.decode('latin-1').split('\n')
