@@ -24,6 +24,10 @@ int solveFile(const char* fileName) {
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))
         uerrexit("%s Open failed", nullptr, fileName);
+    // Something that opens but cannot be read (a read error at once) is no file either.
+    int first = std::getc(file);
+    if (first == EOF && std::ferror(file)) uerrexit("%s Open failed", nullptr, fileName);
+    if (first != EOF) std::ungetc(first, file);
 
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
     runFlags |= static_cast<uint32_t>(redundancyDepth & 0xF) << 12;
