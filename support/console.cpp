@@ -68,13 +68,16 @@ int uviogetmode(VioMode* mode) {
     mode->colourBits = 4;
     mode->format = 3;
     mode->attribute = 1;
-    if (!isatty(STDOUT_FILENO)) {
+    struct winsize ws;
+    bool terminal = isatty(STDOUT_FILENO);
+    if (terminal && ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return 4;
+    // A terminal whose size was never set reports 0 rows: it has no screen
+    // height to page by, so it counts as no terminal.
+    if (!terminal || ws.ws_row == 0) {
         mode->columns = 80;
         mode->rows = 25;
         return 1;
     }
-    struct winsize ws;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) return 4;
     mode->columns = ws.ws_col;
     mode->rows = ws.ws_row;
     return 0;

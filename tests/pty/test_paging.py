@@ -44,11 +44,11 @@ def usage_calls(lang):
 
 
 class Run:
-    def __init__(self, vok, args, stdout_file=None):
+    def __init__(self, vok, args, stdout_file=None, rows=ROWS):
         pid, fd = pty.fork()
         if pid == 0:
             try:
-                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, 80, 0, 0))
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 0 if rows == 0 else 80, 0, 0))
                 if stdout_file:
                     out = os.open(stdout_file, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
                     os.dup2(out, 1)
@@ -171,6 +171,13 @@ def main():
     finally:
         if os.path.exists(out_file):
             os.unlink(out_file)
+
+    # A terminal whose size was never set reports 0 rows (as container and CI
+    # pseudo-terminals may): no paging, the whole text, no failure.
+    r = Run(vok, [], rows=0)
+    rc = r.finish()
+    check("terminal of 0 rows", screen(r.data), b"".join(en))
+    check("status in a terminal of 0 rows", rc, 4)
 
     check("English banner", en[0], BANNER_EN)
     if failures:

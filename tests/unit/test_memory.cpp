@@ -75,6 +75,18 @@ TEST_F(MemoryTest, AccountReturnsToItsStartWhileTheHighWaterMarkKeepsThePeak) {
     EXPECT_GE(end.highWater, peak);
 }
 
+TEST_F(MemoryTest, AccountWrapsOverALongRunWithoutLosingTheHolding) {
+    // Three blocks of 1 GiB push the gross sums past 2^31; the counters
+    // wrap, and the holding still comes back to where it started.
+    const MemAccount start = umemaccount();
+    for (int i = 0; i < 3; ++i) ufree(umalloc(1u << 30));
+    const MemAccount end = umemaccount();
+    EXPECT_EQ(start.holding, end.holding);
+    EXPECT_NE(start.allocated, end.allocated);
+    EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(end.allocated) - static_cast<uint32_t>(end.freed)),
+              end.holding);
+}
+
 TEST_F(MemoryTest, BlocksAreWritableAndReleasedInAnyOrder) {
     const int32_t start = umemaccount().holding;
     void* blocks[8];
