@@ -76,10 +76,10 @@ TEST_F(MemoryTest, AccountReturnsToItsStartWhileTheHighWaterMarkKeepsThePeak) {
 }
 
 TEST_F(MemoryTest, AccountWrapsOverALongRunWithoutLosingTheHolding) {
-    // Three blocks of 1 GiB push the gross sums past 2^31; the counters
-    // wrap, and the holding still comes back to where it started.
+    // Nine blocks of 256 MiB, one at a time, push the gross sums past 2^31;
+    // the counters wrap, and the holding still comes back to where it started.
     const MemAccount start = umemaccount();
-    for (int i = 0; i < 3; ++i) ufree(umalloc(1u << 30));
+    for (int i = 0; i < 9; ++i) ufree(umalloc(1u << 28));
     const MemAccount end = umemaccount();
     EXPECT_EQ(start.holding, end.holding);
     EXPECT_NE(start.allocated, end.allocated);
