@@ -82,6 +82,12 @@ def run_qqwing(qqwing, lines):
             'several': out.count('solutions to the puzzle.')}
 
 
+def row_text(name, c):
+    rate = c['questions'] / c['seconds'] if c['seconds'] > 0 else 0.0
+    return '%-30s %7d %7d %6d %7d %6d %9.2f %9.1f' % (name, c['questions'], c['solved'], c['vague'],
+                                                      c['timeout'], c['failed'], c['seconds'], rate)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description='vok benchmark over a corpus of question files')
@@ -126,9 +132,7 @@ def main():
             c = run_vok(vok, path, opts.time_limit)
             for k in total:
                 total[k] += c[k]
-            rate = c['questions'] / c['seconds'] if c['seconds'] > 0 else 0.0
-            row = '%-30s %7d %7d %6d %7d %6d %9.2f %9.1f' % (name, c['questions'], c['solved'], c['vague'],
-                                                             c['timeout'], c['failed'], c['seconds'], rate)
+            row = row_text(name, c)
             if c['rc'] != 0:
                 row += '  (vok exit status %d)' % c['rc']
             if qqwing and one_line:
@@ -139,10 +143,7 @@ def main():
                 row += ' %10.2f %7.2fx' % (qq['seconds'], ratio)
             print(row)
             sys.stdout.flush()
-    rate = total['questions'] / total['seconds'] if total['seconds'] > 0 else 0.0
-    row = '%-30s %7d %7d %6d %7d %6d %9.2f %9.1f' % ('total', total['questions'], total['solved'],
-                                                     total['vague'], total['timeout'], total['failed'],
-                                                     total['seconds'], rate)
+    row = row_text('total', total)
     if qqwing and q_qq > 0:
         row += ' %10.2f %7.2fx' % (q_qq, q_vok / q_qq)
     print(row)

@@ -56,14 +56,16 @@ bool forget(void* block) {
 
 // The counters are 32-bit and wrap over a long run; the sums are taken
 // unsigned so the wrap is defined.
-int32_t wrapped(int32_t a, int32_t b, bool add) {
-    uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
-    return static_cast<int32_t>(add ? ua + ub : ua - ub);
+int32_t wrapAdd(int32_t a, uint32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + b); }
+
+void recomputeHolding() {
+    account.holding = static_cast<int32_t>(static_cast<uint32_t>(account.allocated) -
+                                           static_cast<uint32_t>(account.freed));
 }
 
 void account_add(uint32_t gross) {
-    account.allocated = wrapped(account.allocated, static_cast<int32_t>(gross), true);
-    account.holding = wrapped(account.allocated, account.freed, false);
+    account.allocated = wrapAdd(account.allocated, gross);
+    recomputeHolding();
     if (account.holding > account.highWater) account.highWater = account.holding;
 }
 
@@ -123,8 +125,8 @@ int ufree(void* block) {
     if (h->magic != kMagicLive || h->checksum != checksumOf(h) || h->size > kRequestLimit)
         uerrexit("ufree:%08lX is destroyed", jpUfreeDestroyed, addr);
     uint32_t gross = h->size + static_cast<uint32_t>(sizeof(BlockHeader));
-    account.freed = wrapped(account.freed, static_cast<int32_t>(gross), true);
-    account.holding = wrapped(account.allocated, account.freed, false);
+    account.freed = wrapAdd(account.freed, gross);
+    recomputeHolding();
     h->magic = kMagicFreed;
     std::free(h);
     return 1;
