@@ -1,0 +1,249 @@
+#include "report/records.h"
+
+#include <cstring>
+
+#include "engine/solve.h"
+#include "support/charset.h"
+
+QuestionRecord* recordInCollection = nullptr;
+
+namespace {
+
+const char* const kFieldNames[] = {"index",    "line",        "size",     "givens",           "result",
+                                   "level",    "solutions",   "trials",   "question",         "solution",
+                                   "alternative", "redundancy_level", "redundancy_listed", "message", "ms"};
+
+// CSV field: quoted when it holds a comma, a quote or a line break.
+void csvText(FILE* out, const char* text) {
+    if (!text) return;
+    if (!std::strpbrk(text, ",\"\r\n")) {
+        std::fputs(text, out);
+        return;
+    }
+    std::fputc('"', out);
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') std::fputc('"', out);
+        std::fputc(*p, out);
+    }
+    std::fputc('"', out);
+}
+
+void csvNumber(FILE* out, long value) {
+    if (value >= 0) std::fprintf(out, "%ld", value);
+}
+
+// JSON string: quotes, backslashes and control bytes escaped; a byte that
+// does not belong to a well-formed UTF-8 sequence as \u00XX of its value.
+void jsonText(FILE* out, const char* text) {
+    if (!text) {
+        std::fputs("null", out);
+        return;
+    }
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+    size_t n = std::strlen(text);
+    std::fputc('"', out);
+    for (size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        if (c == '"' || c == '\\') {
+            std::fputc('\\', out);
+            std::fputc(c, out);
+            ++i;
+        } else if (c == '\n') {
+            std::fputs("\\n", out);
+            ++i;
+        } else if (c == '\r') {
+            std::fputs("\\r", out);
+            ++i;
+        } else if (c == '\t') {
+            std::fputs("\\t", out);
+            ++i;
+        } else if (c < 0x20 || c == 0x7F) {
+            std::fprintf(out, "\\u%04x", c);
+            ++i;
+        } else {
+            int len = utf8SequenceLength(s + i, n - i);
+            if (len == 0) {
+                std::fprintf(out, "\\u%04x", c);
+                ++i;
+            } else {
+                std::fwrite(s + i, 1, static_cast<size_t>(len), out);
+                i += static_cast<size_t>(len);
+            }
+        }
+    }
+    std::fputc('"', out);
+}
+
+void jsonNumber(FILE* out, long value) {
+    if (value >= 0) std::fprintf(out, "%ld", value);
+    else std::fputs("null", out);
+}
+
+// An empty text field is null in JSON and empty in CSV.
+const char* orNull(const char* text) { return (text && *text) ? text : nullptr; }
+
+char oneLineChar(int v) {
+    if (v == 0) return '.';
+    if (v >= 1 && v <= 9) return static_cast<char>('0' + v);
+    if (v >= 10 && v <= 25) return static_cast<char>('a' + v - 10);
+    return '?';
+}
+
+}  // namespace
+
+void clearRecord(QuestionRecord& r) {
+    r.index = 0;
+    r.line = 0;
+    r.size = 0;
+    r.givens = -1;
+    r.result = nullptr;
+    r.level = nullptr;
+    r.solutions = -1;
+    r.trials = -1;
+    r.question[0] = '\0';
+    r.solution[0] = '\0';
+    r.alternative[0] = '\0';
+    r.redundancyLevel = -1;
+    r.redundancyListed = -1;
+    r.message[0] = '\0';
+    r.ms = 0;
+    r.withRedundancy = false;
+    r.redundancy.clear();
+    r.withSteps = false;
+    r.steps.clear();
+}
+
+void writeRecordHeader(FILE* out, char format) {
+    if (format != 'c') return;
+    for (size_t i = 0; i < sizeof kFieldNames / sizeof kFieldNames[0]; ++i) {
+        if (i) std::fputc(',', out);
+        std::fputs(kFieldNames[i], out);
+    }
+    std::fputs("\r\n", out);
+}
+
+void writeRecord(FILE* out, char format, const QuestionRecord& r) {
+    if (format == 'c') {
+        csvNumber(out, r.index);
+        std::fputc(',', out);
+        csvNumber(out, r.line > 0 ? r.line : -1);
+        std::fputc(',', out);
+        csvNumber(out, r.size > 0 ? r.size : -1);
+        std::fputc(',', out);
+        csvNumber(out, r.givens);
+        std::fputc(',', out);
+        csvText(out, r.result);
+        std::fputc(',', out);
+        csvText(out, r.level);
+        std::fputc(',', out);
+        csvNumber(out, r.solutions);
+        std::fputc(',', out);
+        csvNumber(out, r.trials);
+        std::fputc(',', out);
+        csvText(out, r.question);
+        std::fputc(',', out);
+        csvText(out, r.solution);
+        std::fputc(',', out);
+        csvText(out, r.alternative);
+        std::fputc(',', out);
+        csvNumber(out, r.redundancyLevel);
+        std::fputc(',', out);
+        csvNumber(out, r.redundancyListed);
+        std::fputc(',', out);
+        csvText(out, r.message);
+        std::fprintf(out, ",%.3f\r\n", r.ms);
+        return;
+    }
+    std::fputs("{\"index\":", out);
+    jsonNumber(out, r.index);
+    std::fputs(",\"line\":", out);
+    jsonNumber(out, r.line > 0 ? r.line : -1);
+    std::fputs(",\"size\":", out);
+    jsonNumber(out, r.size > 0 ? r.size : -1);
+    std::fputs(",\"givens\":", out);
+    jsonNumber(out, r.givens);
+    std::fputs(",\"result\":", out);
+    jsonText(out, orNull(r.result));
+    std::fputs(",\"level\":", out);
+    jsonText(out, orNull(r.level));
+    std::fputs(",\"solutions\":", out);
+    jsonNumber(out, r.solutions);
+    std::fputs(",\"trials\":", out);
+    jsonNumber(out, r.trials);
+    std::fputs(",\"question\":", out);
+    jsonText(out, orNull(r.question));
+    std::fputs(",\"solution\":", out);
+    jsonText(out, orNull(r.solution));
+    std::fputs(",\"alternative\":", out);
+    jsonText(out, orNull(r.alternative));
+    std::fputs(",\"redundancy_level\":", out);
+    jsonNumber(out, r.redundancyLevel);
+    std::fputs(",\"redundancy_listed\":", out);
+    jsonNumber(out, r.redundancyListed);
+    std::fputs(",\"message\":", out);
+    jsonText(out, orNull(r.message));
+    std::fprintf(out, ",\"ms\":%.3f", r.ms);
+    if (r.withRedundancy) {
+        std::fputs(",\"redundancy\":[", out);
+        for (size_t k = 0; k < r.redundancy.size(); ++k) {
+            const RecordChain& chain = r.redundancy[k];
+            std::fputs(k ? ",[" : "[", out);
+            for (int i = 0; i < chain.length; ++i)
+                std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.entries[i][0], chain.entries[i][1],
+                             chain.entries[i][2]);
+            std::fputc(']', out);
+        }
+        std::fputc(']', out);
+    }
+    if (r.withSteps) {
+        std::fputs(",\"steps\":[", out);
+        for (size_t k = 0; k < r.steps.size(); ++k) {
+            const RecordStep& step = r.steps[k];
+            std::fprintf(out, "%s[%d,%d,%d,", k ? "," : "", step.row, step.col, step.num);
+            jsonText(out, step.level);
+            std::fputc(',', out);
+            jsonText(out, step.tag);
+            std::fputc(']', out);
+        }
+        std::fputc(']', out);
+    }
+    std::fputs("}\n", out);
+}
+
+void oneLineForm(const int* values, int n, char* out) {
+    const int cells = n * n * n * n;
+    for (int i = 0; i < cells; ++i) out[i] = oneLineChar(values[i]);
+    out[cells] = '\0';
+}
+
+void boardOneLine(const Board& b, char* out) {
+    for (int i = 0; i < cellCount; ++i) out[i] = oneLineChar(b.cells[i].num);
+    out[cellCount] = '\0';
+}
+
+void recordStep(const Board& b, int row, int col, const char* level, const char* tag) {
+    RecordStep step;
+    step.row = row + 1;
+    step.col = col + 1;
+    step.num = b.cells[row * sideSize + col].num;
+    step.level = level;
+    std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
+    recordInCollection->steps.push_back(step);
+}
+
+void recordChain() {
+    RecordChain chain;
+    chain.length = 0;
+    for (int k = 0; k < deepestLevel && k < kRedundancyLevels; ++k) {
+        const RedundancyEntry& e = redundancyList[k];
+        chain.entries[chain.length][0] = e.row + 1;
+        chain.entries[chain.length][1] = e.col + 1;
+        chain.entries[chain.length][2] = e.given;
+        ++chain.length;
+    }
+    recordInCollection->redundancy.push_back(chain);
+}
+
+void recordVagueBoard(bool first, const Board& b) {
+    boardOneLine(b, first ? recordInCollection->solution : recordInCollection->alternative);
+}
