@@ -13,6 +13,7 @@
 #include "app/banner.h"
 #include "app/options.h"
 #include "engine/board.h"
+#include "engine/count.h"
 #include "engine/solve.h"
 #include "question/reader.h"
 #include "report/records.h"
@@ -106,6 +107,8 @@ void solvedRecord(int result) {
     record.givens = givensOf(questionData);
     record.trials = trialCount;
     oneLineForm(questionData, boxSize, record.question);
+    // The exact count of the givens' completions, with no bound on the search.
+    record.solutions = countCompletions(questionData, boxSize, 2, 0, nullptr);
     switch (ordinary) {
     case srSolved: record.result = words[0]; break;
     case srUnfinished: record.result = words[1]; break;
