@@ -181,7 +181,8 @@ bool removeOutside(Search& s, State& st, const int* cells, int skipFirst, int sk
 
 // Box/line locking: a number confined to one line within a box leaves the
 // rest of that line, and one confined to one box within a line leaves the
-// rest of that box.
+// rest of that box. Works on the intersections of lines and boxes; a unit is
+// scanned only when there is something to remove from it.
 bool locking(Search& s, State& st, bool& progress) {
     const Geometry& g = *s.g;
     const int n = g.n;
@@ -198,35 +199,30 @@ bool locking(Search& s, State& st, bool& progress) {
                 seg[line][b] = m;
             }
         }
-        // Line to box: confined to one segment of the line.
         for (int line = 0; line < g.side; ++line) {
+            const int band = line / n;
+            const int off = line % n;
             for (int b = 0; b < n; ++b) {
-                uint32_t others = 0;
-                for (int o = 0; o < n; ++o)
-                    if (o != b) others |= seg[line][o];
-                const uint32_t only = seg[line][b] & ~others;
-                if (!only) continue;
-                // The box of that segment, and the line's position inside it.
-                const int box = kind == 0 ? (line / n) * n + b : b * n + line / n;
-                const int* boxCells = g.unitCells[2 * g.side + box];
-                const int off = line % n;
-                bool ok = kind == 0 ? removeOutside(s, st, boxCells, off * n, 1, n, only, progress)
-                                    : removeOutside(s, st, boxCells, off, n, n, only, progress);
-                if (!ok) return false;
-            }
-        }
-        // Box to line: within a box, confined to one of its lines.
-        for (int band = 0; band < n; ++band) {
-            for (int b = 0; b < n; ++b) {
-                for (int j = 0; j < n; ++j) {
-                    const int line = band * n + j;
-                    uint32_t others = 0;
-                    for (int o = 0; o < n; ++o)
-                        if (o != j) others |= seg[band * n + o][b];
-                    const uint32_t only = seg[line][b] & ~others;
-                    if (!only) continue;
+                const uint32_t here = seg[line][b];
+                if (!here) continue;
+                uint32_t lineRest = 0;  // the line outside this box
+                uint32_t boxRest = 0;   // the box outside this line
+                for (int o = 0; o < n; ++o) {
+                    if (o != b) lineRest |= seg[line][o];
+                    if (o != off) boxRest |= seg[band * n + o][b];
+                }
+                const uint32_t toBox = here & ~lineRest & boxRest;
+                if (toBox) {
+                    const int box = kind == 0 ? band * n + b : b * n + band;
+                    const int* boxCells = g.unitCells[2 * g.side + box];
+                    bool ok = kind == 0 ? removeOutside(s, st, boxCells, off * n, 1, n, toBox, progress)
+                                        : removeOutside(s, st, boxCells, off, n, n, toBox, progress);
+                    if (!ok) return false;
+                }
+                const uint32_t toLine = here & ~boxRest & lineRest;
+                if (toLine) {
                     const int* lineCells = g.unitCells[kind * g.side + line];
-                    if (!removeOutside(s, st, lineCells, b * n, 1, n, only, progress)) return false;
+                    if (!removeOutside(s, st, lineCells, b * n, 1, n, toLine, progress)) return false;
                 }
             }
         }
