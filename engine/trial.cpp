@@ -49,11 +49,11 @@ void countMainBoard(const Board& b) {
     counted.valid = true;
 }
 
-// True when the trial Board can have no completion.
-bool deadBranch(const Board& trial) {
+// True when Board b can have no completion: it disagrees with S somewhere.
+bool deadBoard(const Board& b) {
     if (counted.result == ccNone) return true;
     for (int i = 0; i < cellCount; ++i) {
-        const int num = trial.cells[i].num;
+        const int num = b.cells[i].num;
         if (num != 0 && num != counted.solution[i]) return true;
     }
     return false;
@@ -117,6 +117,11 @@ int m9(Board& b) {
         filterOn = counted.result == ccNone || counted.result == ccOne;
     }
 
+    // A trial copy differs from the Board only in the tried cell, so it is
+    // dead when the Board is, or when v is not S's number there.
+    const bool boardDead = filterOn && deadBoard(b);
+    const int cell = row * sideSize + col;
+
     Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
     Board& trial = boards[0];
     Board& saved = boards[1];
@@ -124,11 +129,11 @@ int m9(Board& b) {
     int found = 0;
     for (int i = 0; i < count; ++i) {
         const int v = candidates[i];
+        if (filterOn && (boardDead || v != counted.solution[cell])) continue;
         copyBoard(trial, b);
         trial.trialDepth = d + 1;
         if (!traceMode) trial.flags &= ~bfPilot;
         if (fix(row, col, v, trial, mcHard, "m9") != 0) continue;
-        if (filterOn && deadBranch(trial)) continue;
         int r = solveBoard(trial);
         if (trial.flags & bfVague) {
             b.flags |= bfVague;
