@@ -41,8 +41,11 @@ bool holdsCounted(const Board& b) {
     return true;
 }
 
+// A Board that descends from the counted one keeps its count: none stays
+// none, one stays one, and a count that ran out of budget is not tried again
+// in the same solve. Two or more may have become one, so that is recounted.
 void countMainBoard(const Board& b) {
-    if (holdsCounted(b) && (counted.result == ccNone || counted.result == ccOne)) return;
+    if (holdsCounted(b) && counted.result != ccMany) return;
     for (int i = 0; i < cellCount; ++i) counted.grid[i] = b.cells[i].num;
     counted.size = sideSize;
     counted.result = countCompletions(counted.grid, boxSize, 2, kCountBudget, counted.solution);
