@@ -9,7 +9,6 @@ namespace {
 
 const int kMaxUnits = 3 * kMaxSide;
 const int kMaxPeers = 3 * kMaxSide;     // 20, 39 or 72 in use
-const uint32_t kPlaced = 0x80000000u;   // marks a placed cell's mask
 
 // Cell lists of one grid size, built once.
 struct Geometry {
@@ -58,8 +57,8 @@ const Geometry& geometryFor(int n) {
     return g;
 }
 
-// One node of the search: candidates per cell (a placed cell holds its own
-// bit and kPlaced), the numbers placed per unit, and the open cells left.
+// One node of the search: candidates per cell (0 once placed), the numbers
+// placed per unit, and the open cells left.
 struct State {
     uint32_t cand[kMaxCells];
     uint32_t done[kMaxUnits];
@@ -82,7 +81,16 @@ struct Search {
 
 State stack[kMaxCells + 2];
 
-inline int bitCount(uint32_t m) { return __builtin_popcount(m); }
+// The number placed in each cell, as a bit. Written at every placement; when
+// a search reaches a full grid, each cell's latest write is from the path
+// that led there, since a placed cell is never placed again below.
+uint32_t placedBit[kMaxCells];
+
+inline int bitCount(uint32_t m) {
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
 inline int lowestNumber(uint32_t bit) { return __builtin_ctz(bit) + 1; }
 
 inline void copyState(State& dst, const State& src, const Geometry& g) {
@@ -100,13 +108,14 @@ bool assign(Search& s, State& st, int cell, uint32_t bit) {
         if (d & bit) return false;
         d |= bit;
     }
-    st.cand[cell] = bit | kPlaced;
+    st.cand[cell] = 0;
+    placedBit[cell] = bit;
     --st.open;
     const int* peers = g.peers[cell];
     for (int k = 0; k < g.peerCount; ++k) {
         const int p = peers[k];
         uint32_t c = st.cand[p];
-        if (!(c & bit) || (c & kPlaced)) continue;
+        if (!(c & bit)) continue;
         c &= ~bit;
         st.cand[p] = c;
         if (c == 0) return false;
@@ -119,35 +128,37 @@ bool drainQueue(Search& s, State& st) {
     while (s.queued > 0) {
         const int p = s.queue[--s.queued];
         const uint32_t c = st.cand[p];
-        if (c & kPlaced) continue;
+        if (c == 0) continue;  // placed meanwhile
         if (!assign(s, st, p, c)) return false;
     }
     return true;
 }
 
 // Hidden singles over every unit. Sets progress when something was placed.
+// The size is a template parameter so that the unit loops have fixed bounds.
+template <int Side>
 bool hiddenSingles(Search& s, State& st, bool& progress) {
     const Geometry& g = *s.g;
-    for (int u = 0; u < g.units; ++u) {
-        if (st.done[u] == g.full) continue;
+    const uint32_t full = (1u << Side) - 1;
+    for (int u = 0; u < 3 * Side; ++u) {
+        if (st.done[u] == full) continue;
         const int* cells = g.unitCells[u];
         uint32_t once = 0, twice = 0;
-        for (int k = 0; k < g.side; ++k) {
+        for (int k = 0; k < Side; ++k) {
             const uint32_t c = st.cand[cells[k]];
-            if (c & kPlaced) continue;
             twice |= once & c;
             once |= c;
         }
-        if ((once | st.done[u]) != g.full) return false;
+        if ((once | st.done[u]) != full) return false;
         uint32_t singles = once & ~twice;
         while (singles) {
             const uint32_t bit = singles & (0u - singles);
             singles &= singles - 1;
             if (st.done[u] & bit) continue;  // placed meanwhile by a naked single
             int cell = -1;
-            for (int k = 0; k < g.side; ++k) {
+            for (int k = 0; k < Side; ++k) {
                 const uint32_t c = st.cand[cells[k]];
-                if (!(c & kPlaced) && (c & bit)) {
+                if (c & bit) {
                     cell = cells[k];
                     break;
                 }
@@ -169,7 +180,7 @@ bool removeOutside(Search& s, State& st, const int* cells, int skipFirst, int sk
         const int pos = k - skipFirst;
         if (pos >= 0 && pos % skipStride == 0 && pos / skipStride < skipCount) continue;
         uint32_t c = st.cand[cells[k]];
-        if ((c & kPlaced) || !(c & mask)) continue;
+        if (!(c & mask)) continue;
         c &= ~mask;
         st.cand[cells[k]] = c;
         if (c == 0) return false;
@@ -181,7 +192,8 @@ bool removeOutside(Search& s, State& st, const int* cells, int skipFirst, int sk
 
 // Box/line locking: a number confined to one line within a box leaves the
 // rest of that line, and one confined to one box within a line leaves the
-// rest of that box.
+// rest of that box. Works on the intersections of lines and boxes; a unit is
+// scanned only when there is something to remove from it.
 bool locking(Search& s, State& st, bool& progress) {
     const Geometry& g = *s.g;
     const int n = g.n;
@@ -192,41 +204,35 @@ bool locking(Search& s, State& st, bool& progress) {
             for (int b = 0; b < n; ++b) {
                 uint32_t m = 0;
                 for (int j = 0; j < n; ++j) {
-                    const uint32_t c = st.cand[cells[b * n + j]];
-                    if (!(c & kPlaced)) m |= c;
+                    m |= st.cand[cells[b * n + j]];
                 }
                 seg[line][b] = m;
             }
         }
-        // Line to box: confined to one segment of the line.
         for (int line = 0; line < g.side; ++line) {
+            const int band = line / n;
+            const int off = line % n;
             for (int b = 0; b < n; ++b) {
-                uint32_t others = 0;
-                for (int o = 0; o < n; ++o)
-                    if (o != b) others |= seg[line][o];
-                const uint32_t only = seg[line][b] & ~others;
-                if (!only) continue;
-                // The box of that segment, and the line's position inside it.
-                const int box = kind == 0 ? (line / n) * n + b : b * n + line / n;
-                const int* boxCells = g.unitCells[2 * g.side + box];
-                const int off = line % n;
-                bool ok = kind == 0 ? removeOutside(s, st, boxCells, off * n, 1, n, only, progress)
-                                    : removeOutside(s, st, boxCells, off, n, n, only, progress);
-                if (!ok) return false;
-            }
-        }
-        // Box to line: within a box, confined to one of its lines.
-        for (int band = 0; band < n; ++band) {
-            for (int b = 0; b < n; ++b) {
-                for (int j = 0; j < n; ++j) {
-                    const int line = band * n + j;
-                    uint32_t others = 0;
-                    for (int o = 0; o < n; ++o)
-                        if (o != j) others |= seg[band * n + o][b];
-                    const uint32_t only = seg[line][b] & ~others;
-                    if (!only) continue;
+                const uint32_t here = seg[line][b];
+                if (!here) continue;
+                uint32_t lineRest = 0;  // the line outside this box
+                uint32_t boxRest = 0;   // the box outside this line
+                for (int o = 0; o < n; ++o) {
+                    if (o != b) lineRest |= seg[line][o];
+                    if (o != off) boxRest |= seg[band * n + o][b];
+                }
+                const uint32_t toBox = here & ~lineRest & boxRest;
+                if (toBox) {
+                    const int box = kind == 0 ? band * n + b : b * n + band;
+                    const int* boxCells = g.unitCells[2 * g.side + box];
+                    bool ok = kind == 0 ? removeOutside(s, st, boxCells, off * n, 1, n, toBox, progress)
+                                        : removeOutside(s, st, boxCells, off, n, n, toBox, progress);
+                    if (!ok) return false;
+                }
+                const uint32_t toLine = here & ~boxRest & lineRest;
+                if (toLine) {
                     const int* lineCells = g.unitCells[kind * g.side + line];
-                    if (!removeOutside(s, st, lineCells, b * n, 1, n, only, progress)) return false;
+                    if (!removeOutside(s, st, lineCells, b * n, 1, n, toLine, progress)) return false;
                 }
             }
         }
@@ -240,16 +246,21 @@ bool propagate(Search& s, State& st) {
     for (;;) {
         if (st.open == 0) return true;
         bool progress = false;
-        if (!hiddenSingles(s, st, progress)) return false;
+        const bool ok = s.g->side == 9    ? hiddenSingles<9>(s, st, progress)
+                        : s.g->side == 16 ? hiddenSingles<16>(s, st, progress)
+                                          : hiddenSingles<25>(s, st, progress);
+        if (!ok) return false;
         if (progress) continue;
+        // On 9 x 9 grids locking saves fewer nodes than it costs.
+        if (s.g->side == 9) return true;
         if (!locking(s, st, progress)) return false;
         if (!progress) return true;
     }
 }
 
-void record(Search& s, const State& st) {
+void record(Search& s) {
     if (++s.found == 1 && s.solution) {
-        for (int i = 0; i < s.g->cells; ++i) s.solution[i] = lowestNumber(st.cand[i] & ~kPlaced);
+        for (int i = 0; i < s.g->cells; ++i) s.solution[i] = lowestNumber(placedBit[i]);
     }
 }
 
@@ -257,7 +268,7 @@ void search(Search& s, int depth) {
     State& st = stack[depth];
     if (!propagate(s, st)) return;
     if (st.open == 0) {
-        record(s, st);
+        record(s);
         return;
     }
     if (s.budget != 0 && ++s.nodes > s.budget) {
@@ -269,7 +280,7 @@ void search(Search& s, int depth) {
     int bestCount = 99;
     for (int i = 0; i < g.cells; ++i) {
         const uint32_t c = st.cand[i];
-        if (c & kPlaced) continue;
+        if (c == 0) continue;
         const int count = bitCount(c);
         if (count < bestCount) {
             best = i;
@@ -329,7 +340,7 @@ int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* 
         if (v == 0) continue;
         if (v < 0 || v > g.side) return ccNone;
         const uint32_t bit = 1u << (v - 1);
-        if ((st.cand[i] & kPlaced) || !(st.cand[i] & bit)) return ccNone;
+        if (!(st.cand[i] & bit)) return ccNone;
         if (!assign(s, st, i, bit)) return ccNone;
     }
     search(s, 0);
