@@ -82,6 +82,13 @@ void jsonNumber(FILE* out, long value) {
 // An empty text field is null in JSON and empty in CSV.
 const char* orNull(const char* text) { return (text && *text) ? text : nullptr; }
 
+// Milliseconds with three decimals, written without printf's %f so that a
+// locale's decimal comma never reaches a record.
+void milliseconds(FILE* out, double ms) {
+    long long micro = ms > 0 ? static_cast<long long>(ms * 1000.0 + 0.5) : 0;
+    std::fprintf(out, "%lld.%03lld", micro / 1000, micro % 1000);
+}
+
 char oneLineChar(int v) {
     if (v == 0) return '.';
     if (v >= 1 && v <= 9) return static_cast<char>('0' + v);
@@ -151,7 +158,9 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
         csvNumber(out, r.redundancyListed);
         std::fputc(',', out);
         csvText(out, r.message);
-        std::fprintf(out, ",%.3f\r\n", r.ms);
+        std::fputc(',', out);
+        milliseconds(out, r.ms);
+        std::fputs("\r\n", out);
         return;
     }
     std::fputs("{\"index\":", out);
@@ -182,7 +191,8 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonNumber(out, r.redundancyListed);
     std::fputs(",\"message\":", out);
     jsonText(out, orNull(r.message));
-    std::fprintf(out, ",\"ms\":%.3f", r.ms);
+    std::fputs(",\"ms\":", out);
+    milliseconds(out, r.ms);
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
         for (size_t k = 0; k < r.redundancy.size(); ++k) {
