@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csetjmp>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +12,10 @@
 #include "app/banner.h"
 #include "app/options.h"
 #include "engine/board.h"
-#include "engine/count.h"
 #include "engine/solve.h"
 #include "question/reader.h"
 #include "report/records.h"
 #include "report/report.h"
-#include "support/charset.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -45,7 +42,9 @@ QuestionRecovery recovery;
 FILE* recordOut = nullptr;
 QuestionRecord record;
 
-void openRecordOutput() {
+}  // namespace
+
+FILE* openRecordOutput() {
     std::fflush(stdout);
     int fd = dup(fileno(stdout));
     if (fd < 0) uerrfailed("dup", "STD_OUTPUT", errno);
@@ -53,28 +52,17 @@ void openRecordOutput() {
     if (!recordOut) uerrfailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) uerrfailed("freopen", "/dev/null", errno);
     writeRecordHeader(recordOut, recordFormat);
+    return recordOut;
 }
 
-void flushRecords() {
-    if (std::fflush(recordOut) != 0 || std::ferror(recordOut)) {
+void flushRecords(FILE* out) {
+    if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fprintf(stderr, "vok: write error: %s\n", std::strerror(errno));
         std::exit(74);
     }
 }
 
-// Formats a message pair without prefix into the record's message: in the
-// run's language, in UTF-8 for JSON.
-void recordMessage(const char* english, const char* japanese, ...) {
-    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
-    char converted[sizeof record.message];
-    if (recordFormat == 'j') fmt = utf8Text(fmt, converted, sizeof converted);
-    va_list args;
-    va_start(args, japanese);
-    const char* text = uerrfmt("", fmt, nullptr, args);
-    va_end(args);
-    while (*text == '\n') ++text;
-    std::snprintf(record.message, sizeof record.message, "%s", text);
-}
+namespace {
 
 int givensOf(const int* question) {
     int n = 0;
@@ -95,40 +83,7 @@ void endRecord() {
     record.index = loop.read;
     record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loop.start).count();
     writeRecord(recordOut, recordFormat, record);
-    flushRecords();
-}
-
-// The record of a question that was solved to some verdict.
-void solvedRecord(int result) {
-    static const char* const words[] = {"solved", "unfinished", "contradiction", "vague", "timeout"};
-    const int ordinary = questionSolveResult;
-    record.line = questionLine;
-    record.size = sideSize;
-    record.givens = givensOf(questionData);
-    record.trials = trialCount;
-    oneLineForm(questionData, boxSize, record.question);
-    // The exact count of the givens' completions, with no bound on the search.
-    record.solutions = countCompletions(questionData, boxSize, 2, 0, nullptr);
-    switch (ordinary) {
-    case srSolved: record.result = words[0]; break;
-    case srUnfinished: record.result = words[1]; break;
-    case srVague: record.result = words[3]; break;
-    case srTimeout: record.result = words[4]; break;
-    default: record.result = words[2]; break;
-    }
-    if (ordinary == srSolved) {
-        record.level = solveLevelWord(board.levelBits);
-        boardOneLine(board, record.solution);
-        if (runFlags & rfRedundancy) {
-            record.redundancyLevel = listedCount != 0 ? deepestLevel : 0;
-            record.redundancyListed = listedCount;
-        }
-        // The redundancy check ran out of time: the question fails as a time-out.
-        if (result != srSolved) record.result = words[4];
-    } else if (ordinary == srUnfinished) {
-        boardOneLine(board, record.solution);
-    }
-    if (record.result == words[4]) recordMessage("Timeout;%5d sec expired. ===", jpTimeout, timeoutSeconds);
+    flushRecords(recordOut);
 }
 
 // The record of a question that an error stopped (/K).
@@ -199,7 +154,9 @@ int solveFile(const char* fileName) {
         int result = solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit);
         if (result != 0) ++loop.failed;
         if (recordFormat) {
-            solvedRecord(result);
+            record.line = questionLine;
+            fillSolveRecord(record, questionData, board, questionSolveResult, result, (runFlags & rfRedundancy) != 0,
+                            recordFormat == 'j');
             endRecord();
         }
     }

@@ -1,9 +1,14 @@
 #include "report/records.h"
 
+#include <cstdarg>
 #include <cstring>
 
+#include "engine/count.h"
 #include "engine/solve.h"
+#include "report/report.h"
 #include "support/charset.h"
+#include "support/messages.h"
+#include "support/msgjp.h"
 
 QuestionRecord* recordInCollection = nullptr;
 
@@ -256,4 +261,49 @@ void recordChain() {
 
 void recordVagueBoard(bool first, const Board& b) {
     boardOneLine(b, first ? recordInCollection->solution : recordInCollection->alternative);
+}
+
+void recordMessage(QuestionRecord& r, bool utf8, const char* english, const char* japanese, ...) {
+    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
+    char converted[sizeof r.message];
+    if (utf8) fmt = utf8Text(fmt, converted, sizeof converted);
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt("", fmt, nullptr, args);
+    va_end(args);
+    while (*text == '\n') ++text;
+    std::snprintf(r.message, sizeof r.message, "%s", text);
+}
+
+void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int ordinary, int result,
+                     bool withRedundancy, bool utf8) {
+    static const char kTimeout[] = "timeout";
+    r.size = sideSize;
+    r.givens = 0;
+    for (int i = 0; i < cellCount; ++i)
+        if (question[i] != 0) ++r.givens;
+    r.trials = trialCount;
+    oneLineForm(question, boxSize, r.question);
+    // The exact count, with no bound on the search.
+    r.solutions = countCompletions(question, boxSize, 2, 0, nullptr);
+    switch (ordinary) {
+    case srSolved: r.result = "solved"; break;
+    case srUnfinished: r.result = "unfinished"; break;
+    case srVague: r.result = "vague"; break;
+    case srTimeout: r.result = kTimeout; break;
+    default: r.result = "contradiction"; break;
+    }
+    if (ordinary == srSolved) {
+        r.level = solveLevelWord(b.levelBits);
+        boardOneLine(b, r.solution);
+        if (withRedundancy) {
+            r.redundancyLevel = listedCount != 0 ? deepestLevel : 0;
+            r.redundancyListed = listedCount;
+        }
+        // The redundancy check ran out of time: the question fails as a time-out.
+        if (result != srSolved) r.result = kTimeout;
+    } else if (ordinary == srUnfinished) {
+        boardOneLine(b, r.solution);
+    }
+    if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, timeoutSeconds);
 }

@@ -57,6 +57,21 @@ void writeRecordHeader(FILE* out, char format);
 // Writes one record, ended by its line break (CRLF in CSV, LF in JSON).
 void writeRecord(FILE* out, char format, const QuestionRecord& r);
 
+// Fills the solve's fields of a record for a question of the current size
+// that was read into question and solved on the main Board b: size, givens,
+// result, level, solutions (the exact count of the givens' completions),
+// trials, question, solution, and with withRedundancy the check's figures;
+// the time-out message when the question timed out. ordinary is the result
+// of the ordinary solve, result that of solveQuestion (which differs when
+// the redundancy check ran out of time). utf8 gives the message in UTF-8
+// (JSON). Index, line and ms are left to the caller.
+void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int ordinary, int result,
+                     bool withRedundancy, bool utf8);
+
+// Formats a message pair without prefix or leading newlines into the
+// record's message, in the run's language; in UTF-8 when utf8 is set.
+void recordMessage(QuestionRecord& r, bool utf8, const char* english, const char* japanese, ...);
+
 // One-line form of the cellCount values of a grid of box edge n into out
 // (room for cellCount + 1): '.' for 0, '1'-'9', 'a'-'p' for 10-25, '?' for
 // a value outside 0-25.
