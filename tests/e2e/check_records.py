@@ -12,6 +12,7 @@ ONE_LINE_TXT holds a first question of 80 givens whose ninth cell is open.
 import csv
 import io
 import json
+import os
 import re
 import subprocess
 import sys
@@ -64,7 +65,9 @@ EXPECTED = [
 
 
 def run(vok, args):
-    return subprocess.run([vok] + args, capture_output=True, stdin=subprocess.DEVNULL)
+    # The C locale: Japanese texts in Shift-JIS, the output's character set here.
+    env = dict(os.environ, LC_ALL='C')
+    return subprocess.run([vok] + args, capture_output=True, stdin=subprocess.DEVNULL, env=env)
 
 
 def unescape_bytes(text):
