@@ -3,12 +3,14 @@
 // the UTF-8 helpers that the JSON text relies on.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "report/records.h"
+#include "support/messages.h"
 #include "support/charset.h"
 
 namespace {
@@ -129,4 +131,41 @@ TEST(Charset, RecognisesUtf8AndConvertsShiftJis) {
     EXPECT_STREQ(utf8Text("\x82\xa0(rc=%d)", buf, sizeof buf), "\xe3\x81\x82(rc=%d)");  // "あ" in Shift-JIS
     const char* plain = "rc=%d";
     EXPECT_EQ(utf8Text(plain, buf, sizeof buf), plain);
+}
+
+TEST(QuestionErrors, WithARecoveryPointTheErrorIsKeptAndTheRunComesBack) {
+    static QuestionRecovery recovery;
+    static int passes;
+    struct Lang {
+        bool japanese;
+        bool utf8;
+        const char* want;
+    };
+    // "問題データに誤りがあります(rc=%d)" as Shift-JIS bytes, the form of the
+    // output's character set, and its UTF-8 form for JSON.
+    static const char sjis[] = "\x96\xe2\x91\xe8\x83\x66\x81\x5b\x83\x5e\x82\xc9\x8c\xeb\x82\xe8\x82\xaa"
+                               "\x82\xa0\x82\xe8\x82\xdc\x82\xb7(rc=%d)";
+    static const Lang langs[] = {
+        {false, true, "Initial data error(rc=4)"},
+        {true, false, "\x96\xe2\x91\xe8\x83\x66\x81\x5b\x83\x5e\x82\xc9\x8c\xeb\x82\xe8\x82\xaa"
+                      "\x82\xa0\x82\xe8\x82\xdc\x82\xb7(rc=4)"},
+        {true, true, "問題データに誤りがあります(rc=4)"},
+    };
+    const bool decided = languageDecided, japanese = japaneseMode;
+    languageDecided = true;
+    for (passes = 0; passes < 3; ++passes) {
+        japaneseMode = langs[passes].japanese;
+        recovery.silent = true;
+        recovery.utf8 = langs[passes].utf8;
+        recovery.text[0] = '\0';
+        questionRecovery = &recovery;
+        if (setjmp(recovery.jump) == 0) {
+            uerrquestion("\nInitial data error(rc=%d)", sjis, 4);
+            ADD_FAILURE() << "uerrquestion returned";
+        }
+        EXPECT_STREQ(recovery.text, langs[passes].want);
+    }
+    questionRecovery = nullptr;
+    languageDecided = decided;
+    japaneseMode = japanese;
 }
