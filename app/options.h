@@ -16,6 +16,15 @@ const uint32_t rfInitial = 0x90;
 extern int timeLimit;
 extern int progressInterval;
 
-// Parses the arguments (argv[0] is skipped). Returns the question file name,
-// or null when none was given. Help and bad arguments end the process.
+// Least number of givens a question must have (/Mn).
+extern int minimumGivens;
+// /K: a question that cannot be read, set up or checked fails alone and
+// the run goes on.
+extern bool keepGoing;
+// Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
+extern char recordFormat;
+
+// Parses the arguments (argv[0] is skipped). Returns the question file name
+// ("-" for standard input), or null when none was given. Help and bad
+// arguments end the process.
 const char* parseArguments(int argc, char** argv);
