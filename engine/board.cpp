@@ -21,6 +21,11 @@ const uint32_t numBit[kMaxSide + 1] = {
     1u << 17,  1u << 18,  1u << 19,  1u << 20,  1u << 21,  1u << 22,  1u << 23,  1u << 24,
 };
 
+int unitCells[3][kMaxSide][kMaxSide];
+int cellRow[kMaxCells];
+int cellCol[kMaxCells];
+int cellBox[kMaxCells];
+
 void setSize(int n) {
     boxSize = n;
     sideSize = n * n;
@@ -28,7 +33,24 @@ void setSize(int n) {
     boxRowSkip = sideSize - boxSize;
     lastIndex = sideSize - 1;
     fullMask = (1u << sideSize) - 1;
+    for (int r = 0; r < sideSize; ++r) {
+        for (int c = 0; c < sideSize; ++c) {
+            const int i = r * sideSize + c;
+            const int x = boxOf(r, c);
+            cellRow[i] = r;
+            cellCol[i] = c;
+            cellBox[i] = x;
+            unitCells[lkRow][r][c] = i;
+            unitCells[lkCol][c][r] = i;
+            unitCells[lkBox][x][(r % boxSize) * boxSize + c % boxSize] = i;
+        }
+    }
 }
+
+namespace {
+// The size globals start as 9 x 9; the tables follow them from the start.
+const bool tablesBuilt = (setSize(3), true);
+}  // namespace
 
 int normaliseQuestion(int* question) {
     bool seen[kMaxSide + 1] = {};

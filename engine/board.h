@@ -14,11 +14,22 @@ extern int boxRowSkip;   // sideSize - boxSize
 extern int lastIndex;    // sideSize - 1
 extern uint32_t fullMask;
 
-const int kMaxSide = 25;
+const int kMaxBoxSize = 5;
+const int kMaxSide = kMaxBoxSize * kMaxBoxSize;
 const int kMaxCells = kMaxSide * kMaxSide;
 
 // numBit[k] is the candidate bit of number k; numBit[0] is the empty mask.
 extern const uint32_t numBit[kMaxSide + 1];
+
+// Per-size tables, built by setSize: the cell indexes of every row, column
+// and box (a box row-major), and the row, column and box of every cell.
+extern int unitCells[3][kMaxSide][kMaxSide];
+extern int cellRow[kMaxCells];
+extern int cellCol[kMaxCells];
+extern int cellBox[kMaxCells];
+
+// Number of the lowest bit of a non-empty mask (bit 0 is number 1).
+inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
 
 // Trace switch of the question in hand (option /Yt).
 extern bool traceMode;

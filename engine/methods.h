@@ -8,9 +8,13 @@
 
 // Line-mask singles.
 int m1(Board& b);
-int m2b(Board& b, int k);
 int m1x(Board& b);
-int m2rc(Board& b, int k);
+// m2b and m2rc for every number of `numbers` in one pass: the placement made
+// is the one of the lowest number that has one.
+int m2bOf(Board& b, uint32_t numbers);
+int m2rcOf(Board& b, uint32_t numbers);
+inline int m2b(Board& b, int k) { return m2bOf(b, numBit[k]); }
+inline int m2rc(Board& b, int k) { return m2rcOf(b, numBit[k]); }
 
 // Candidate removal and single-candidate placement.
 int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code);
@@ -19,6 +23,10 @@ int m4(Board& b);
 // Hidden singles and box/line reductions.
 enum { m3sRow = 0, m3sCol = 1, m3sBoxRow = 2, m3sBoxCol = 3 };
 int m3(Board& b, int k);
+// The numbers for which m3 can place or remove anything (a superset): m3 of
+// any other number returns 0 and changes nothing. Each number's answer
+// depends on its own candidate bits only.
+uint32_t m3Numbers(const Board& b);
 int m3s(Board& b, int kind, int row, int col, int k);
 
 // Pair eliminations.

@@ -50,25 +50,20 @@ int solveBoard(Board& b) {
         if (b.flags & bfFullLadder) {
             while ((rc = m1(b)) != 0)
                 if (rc < 0) return srConflict;
-            bool progress = false;
-            for (int k = 1; k <= n && !progress; ++k) {
-                rc = m2b(b, k);
-                if (rc == -1) return srConflict;
-                progress = rc == 1;
-            }
-            if (progress) continue;
+            rc = m2bOf(b, fullMask);
+            if (rc == -1) return srConflict;
+            if (rc == 1) continue;
             rc = m1x(b);
             if (rc == -1) return srConflict;
             if (rc == 1) continue;
-            for (int k = 1; k <= n && !progress; ++k) {
-                rc = m2rc(b, k);
-                if (rc == -1) return srConflict;
-                progress = rc == 1;
-            }
-            if (progress) continue;
+            rc = m2rcOf(b, fullMask);
+            if (rc == -1) return srConflict;
+            if (rc == 1) continue;
         }
         bool progress = false;
+        const uint32_t maybe = m3Numbers(b);
         for (int k = 1; k <= n && !progress; ++k) {
+            if (!(maybe & numBit[k])) continue;
             rc = m3(b, k);
             if (rc == -1) return srConflict;
             progress = rc == 1;
