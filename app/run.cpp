@@ -30,15 +30,15 @@ int solveFile(const char* fileName) {
     if (first != EOF) std::ungetc(first, file);
 
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
-    runFlags |= static_cast<uint32_t>(redundancyDepth & 0xF) << 12;
-    if (timeLimit == 0) timeLimit = 15;
-    if (progressInterval == 0) progressInterval = 3;
+    runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
+    if (timeLimit == 0) timeLimit = kDefaultTimeLimit;
+    if (progressInterval == 0) progressInterval = kDefaultProgressInterval;
 
     int read = 0;
     int failed = 0;
     while (readQuestion(file, questionData) == 0) {
         ++read;
-        int solveFlags = static_cast<int>(runFlags & 0xF40F);
+        int solveFlags = static_cast<int>(runFlags & rfSolveMask);
         if (solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit) != 0) ++failed;
     }
     if (read > 1) uerrmsg("Result: %d success in %d questions", jpSummary, read - failed, read);

@@ -93,6 +93,21 @@ const int sfRedundancy = 0x0008;
 const int sfQuietQuestion = 0x0020;
 const int sfQuietResult = 0x0040;
 const int sfNormalise = 0x0400;
+// The redundancy depth rides in bits 12..15 of the solve flags.
+const int sfDepthShift = 12;
+const int sfDepthBits = 0xF;
+
+// Results of fix: placed; placed, but a peer lost its last candidate; the
+// number is already in the row, column or box.
+const int fxPlaced = 0;
+const int fxEmptied = 4;
+const int fxDuplicate = -1;
+
+// Results of initBoard (and normaliseQuestion): ready; a given out of range
+// or in contradiction; too few givens.
+const int ibReady = 0;
+const int ibBadGiven = 4;
+const int ibTooFewGivens = 16;
 
 // Sets the size globals for a box edge of n (3, 4 or 5).
 void setSize(int n);

@@ -32,31 +32,20 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     static const char* const tags[] = {"m3sr", "m3sc", "m3sbr", "m3sbc"};
     const uint32_t bit = numBit[k];
     const char* tag = tags[kind];
+    // The unit to clear, and the cells of it that keep the number: a line's
+    // reduction clears its box except that line; a box's reduction clears
+    // its line except that box.
+    const int box = boxOf(row, col);
+    const int* unit = kind == m3sBoxRow ? unitCells[lkRow][row]
+                      : kind == m3sBoxCol ? unitCells[lkCol][col]
+                                          : unitCells[lkBox][box];
     bool removed = false;
-    auto drop = [&](int r, int c) {
-        if (!(cellAt(b, r, c).cmask & bit)) return 0;
+    for (int p = 0; p < sideSize; ++p) {
+        const int i = unit[p];
+        const bool kept = kind == m3sRow ? cellRow[i] == row : kind == m3sCol ? cellCol[i] == col : cellBox[i] == box;
+        if (kept || !(b.cells[i].cmask & bit)) continue;
         removed = true;
-        return dropc(b, r, c, bit, tag, mcHard);
-    };
-    if (kind == m3sRow || kind == m3sCol) {
-        int r0 = (row / boxSize) * boxSize;
-        int c0 = (col / boxSize) * boxSize;
-        for (int r = r0; r < r0 + boxSize; ++r) {
-            for (int c = c0; c < c0 + boxSize; ++c) {
-                if (kind == m3sRow ? r == row : c == col) continue;
-                if (drop(r, c) == -1) return -1;
-            }
-        }
-    } else if (kind == m3sBoxRow) {
-        for (int c = 0; c < sideSize; ++c) {
-            if (c / boxSize == col / boxSize) continue;
-            if (drop(row, c) == -1) return -1;
-        }
-    } else {
-        for (int r = 0; r < sideSize; ++r) {
-            if (r / boxSize == row / boxSize) continue;
-            if (drop(r, col) == -1) return -1;
-        }
+        if (dropc(b, cellRow[i], cellCol[i], bit, tag, mcHard) == -1) return -1;
     }
     return removed ? m4(b) : 0;
 }
@@ -214,28 +203,27 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
 }
 
 int m6(Board& b) {
-    for (int i = 0; i < sideSize; ++i) {
-        for (int j = 0; j < sideSize; ++j) {
-            const Cell& a = cellAt(b, i, j);
-            if (a.ccntr != 2) continue;
-            for (int j2 = j + 1; j2 < sideSize; ++j2) {
-                if (cellAt(b, i, j2).cmask != a.cmask) continue;
-                int rc = m6pair(pairRow, a.cmask, i, j, i, j2, b);
-                if (rc != 0) return rc;
+    // Rows, then columns: each cell with two candidates against the later
+    // cells of its line.
+    for (int kind = lkRow; kind <= lkCol; ++kind) {
+        for (int u = 0; u < sideSize; ++u) {
+            const int* unit = unitCells[kind][u];
+            for (int p = 0; p < sideSize; ++p) {
+                const int i = unit[p];
+                const Cell& a = b.cells[i];
+                if (a.ccntr != 2) continue;
+                for (int p2 = p + 1; p2 < sideSize; ++p2) {
+                    const int i2 = unit[p2];
+                    if (b.cells[i2].cmask != a.cmask) continue;
+                    int rc = m6pair(kind == lkRow ? pairRow : pairCol, a.cmask, cellRow[i], cellCol[i], cellRow[i2],
+                                    cellCol[i2], b);
+                    if (rc != 0) return rc;
+                }
             }
         }
     }
-    for (int j = 0; j < sideSize; ++j) {
-        for (int i = 0; i < sideSize; ++i) {
-            const Cell& a = cellAt(b, i, j);
-            if (a.ccntr != 2) continue;
-            for (int i2 = i + 1; i2 < sideSize; ++i2) {
-                if (cellAt(b, i2, j).cmask != a.cmask) continue;
-                int rc = m6pair(pairCol, a.cmask, i, j, i2, j, b);
-                if (rc != 0) return rc;
-            }
-        }
-    }
+    // Boxes: the second cell is looked for only to the right of the first,
+    // in its row and the rows below.
     for (int x = 0; x < sideSize; ++x) {
         int r0 = (x / boxSize) * boxSize;
         int c0 = (x % boxSize) * boxSize;

@@ -14,34 +14,16 @@ inline uint32_t openByLines(const Board& b, int i) {
 
 
 int m1(Board& b) {
+    static const char* const tags[3] = {"m1R", "m1C", "m1B"};
     int placed = 0;
-    for (int r = 0; r < sideSize; ++r) {
-        if (b.lineCount[lkRow][r] != sideSize - 1) continue;
-        for (int c = 0; c < sideSize; ++c) {
-            Cell& cell = cellAt(b, r, c);
-            if (cell.num != 0) continue;
-            if (fixByMask(r, c, cell.cmask, b, mcEasy, "m1R") != 0) return -1;
-            ++placed;
-        }
-    }
-    for (int c = 0; c < sideSize; ++c) {
-        if (b.lineCount[lkCol][c] != sideSize - 1) continue;
-        for (int r = 0; r < sideSize; ++r) {
-            Cell& cell = cellAt(b, r, c);
-            if (cell.num != 0) continue;
-            if (fixByMask(r, c, cell.cmask, b, mcEasy, "m1C") != 0) return -1;
-            ++placed;
-        }
-    }
-    for (int x = 0; x < sideSize; ++x) {
-        if (b.lineCount[lkBox][x] != sideSize - 1) continue;
-        int r0 = (x / boxSize) * boxSize;
-        int c0 = (x % boxSize) * boxSize;
-        for (int r = r0; r < r0 + boxSize; ++r) {
-            for (int c = c0; c < c0 + boxSize; ++c) {
-                Cell& cell = cellAt(b, r, c);
+    for (int kind = lkRow; kind <= lkBox; ++kind) {
+        for (int u = 0; u < sideSize; ++u) {
+            if (b.lineCount[kind][u] != sideSize - 1) continue;
+            for (int p = 0; p < sideSize; ++p) {
+                const int i = unitCells[kind][u][p];
+                Cell& cell = b.cells[i];
                 if (cell.num != 0) continue;
-                if (fixByMask(r, c, cell.cmask, b, mcEasy, "m1B") != 0) return -1;
+                if (fixByMask(cellRow[i], cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
                 ++placed;
             }
         }

@@ -10,6 +10,14 @@ const int srConflict = 8;
 const int srVague = 12;
 const int srTimeout = 20;
 
+// Results of m9: no trial cell or no single solution; a number placed on
+// the main Board; on a trial Board, its one solution found; stopped by the
+// time limit.
+const int tsNone = 0;
+const int tsPlaced = 1;
+const int tsSolved = 4;
+const int tsStopped = -1;
+
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit);
 int solveOne(int flags, int* question, Board& b);
 int solveBoard(Board& b);
@@ -22,6 +30,10 @@ extern long lastProgress;
 extern int trialTimeLimit;
 extern int trialProgressInterval;
 const int kMaxTrialDepth = 15;
+// pickTrialCell passes over cells with this many candidates or more.
+const int kTrialCandidateCap = 10;
+// The clock is read (progress line, time limit) every this many trials.
+const int kTrialsPerClockRead = 10;
 
 int pickTrialCell(Board& b, int& row, int& col);
 int m9(Board& b);

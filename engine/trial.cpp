@@ -22,7 +22,7 @@ int pickTrialCell(Board& b, int& row, int& col) {
         lastProgress = trialStart;
     }
     ++trialCount;
-    if (trialCount % 10 == 0) {
+    if (trialCount % kTrialsPerClockRead == 0) {
         long now = static_cast<long>(std::time(nullptr));
         if (trialProgressInterval != 0 && now - lastProgress >= trialProgressInterval) {
             std::fprintf(stderr, "processing ... %5d times trial,%4d sec expired.\n", trialCount,
@@ -35,7 +35,7 @@ int pickTrialCell(Board& b, int& row, int& col) {
             return -1;
         }
     }
-    int best = 10;
+    int best = kTrialCandidateCap;
     for (int i = 0; i < cellCount; ++i) {
         int n = b.cells[i].ccntr;
         if (n != 0 && n < best) {
@@ -44,7 +44,7 @@ int pickTrialCell(Board& b, int& row, int& col) {
             col = i % sideSize;
         }
     }
-    return best != 10 ? 1 : 0;
+    return best != kTrialCandidateCap ? 1 : 0;
 }
 
 int m9(Board& b) {
