@@ -33,6 +33,7 @@ int m1(Board& b) {
 
 int m2bOf(Board& b, uint32_t numbers) {
     // One pass over the boxes: the numbers with exactly one open cell in each.
+    // Once a number is found, later boxes only look for lower ones.
     uint32_t single[kMaxSide];
     uint32_t any = 0;
     for (int x = 0; x < sideSize; ++x) {
@@ -54,7 +55,10 @@ int m2bOf(Board& b, uint32_t numbers) {
             }
         }
         single[x] = once & ~twice;
-        any |= single[x];
+        if (single[x] != 0) {
+            any |= single[x];
+            numbers = (any & -any) - 1;
+        }
     }
     if (any == 0) return 0;
     // The lowest such number, in the first box that has it.
