@@ -2,7 +2,7 @@
 // box/line reductions, and naked pairs.
 #include <cstdio>
 
-#include "engine/methods.h"
+#include "engine/candidates.h"
 #include "report/report.h"
 
 int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {

@@ -1,5 +1,5 @@
 // Line-mask singles: placements found from the line masks and counts alone.
-#include "engine/methods.h"
+#include "engine/linemask.h"
 
 namespace {
 

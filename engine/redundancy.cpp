@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/redundancy.h"
+
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/memory.h"

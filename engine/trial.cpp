@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/trial.h"
+
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/memory.h"

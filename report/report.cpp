@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/solve.h"
+#include "engine/redundancy.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
