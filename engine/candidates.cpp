@@ -106,45 +106,66 @@ int m3(Board& b, int k) {
     return 0;
 }
 
-uint32_t m3Numbers(const Board& b) {
-    const int n = sideSize;
-    const int bs = boxSize;
-    uint32_t once[3][kMaxSide] = {}, twice[3][kMaxSide] = {};
+namespace {
+
+// m3Numbers for boxes of BS x BS: fixed bounds let the compiler unroll the
+// unit loops and turn the box arithmetic into constants.
+template <int BS>
+uint32_t m3NumbersOf(const Board& b) {
+    constexpr int N = BS * BS;
+    uint32_t rowOnce[N], rowTwice[N], colOnce[N] = {}, colTwice[N] = {};
+    uint32_t boxOnce[N] = {}, boxTwice[N] = {};
     // rowPart[r][s]: candidates of row r inside stack s; colPart[c][t]: of
     // column c inside band t.
-    uint32_t rowPart[kMaxSide][kMaxBoxSize] = {}, colPart[kMaxSide][kMaxBoxSize] = {};
-    for (int i = 0; i < cellCount; ++i) {
-        const uint32_t m = b.cells[i].cmask;
-        if (m == 0) continue;
-        const int r = cellRow[i], c = cellCol[i], x = cellBox[i];
-        twice[lkRow][r] |= once[lkRow][r] & m;
-        once[lkRow][r] |= m;
-        twice[lkCol][c] |= once[lkCol][c] & m;
-        once[lkCol][c] |= m;
-        twice[lkBox][x] |= once[lkBox][x] & m;
-        once[lkBox][x] |= m;
-        rowPart[r][c / bs] |= m;
-        colPart[c][r / bs] |= m;
+    uint32_t rowPart[N][BS], colPart[N][BS];
+    const Cell* cell = b.cells;
+    for (int band = 0; band < N; band += BS) {
+        uint32_t colBand[N] = {};  // this band's part of each column
+        for (int r = band; r < band + BS; ++r) {
+            uint32_t once = 0, twice = 0;
+            for (int s = 0; s < BS; ++s) {
+                const int x = band + s;
+                uint32_t bOnce = boxOnce[x], bTwice = boxTwice[x], part = 0;
+                for (int j = 0; j < BS; ++j, ++cell) {
+                    const int c = s * BS + j;
+                    const uint32_t m = cell->cmask;
+                    twice |= once & m;
+                    once |= m;
+                    bTwice |= bOnce & m;
+                    bOnce |= m;
+                    colTwice[c] |= colOnce[c] & m;
+                    colOnce[c] |= m;
+                    colBand[c] |= m;
+                    part |= m;
+                }
+                boxOnce[x] = bOnce;
+                boxTwice[x] = bTwice;
+                rowPart[r][s] = part;
+            }
+            rowOnce[r] = once;
+            rowTwice[r] = twice;
+        }
+        for (int c = 0; c < N; ++c) colPart[c][band / BS] = colBand[c];
     }
     uint32_t maybe = 0;
     // A single candidate cell in a unit.
-    for (int kind = lkRow; kind <= lkBox; ++kind)
-        for (int u = 0; u < n; ++u) maybe |= once[kind][u] & ~twice[kind][u];
+    for (int u = 0; u < N; ++u)
+        maybe |= (rowOnce[u] & ~rowTwice[u]) | (colOnce[u] & ~colTwice[u]) | (boxOnce[u] & ~boxTwice[u]);
     // A line whose candidates of a number lie in one box, which holds that
     // number elsewhere too; and a box whose candidates lie in one line, which
     // holds that number outside the box too.
-    for (int u = 0; u < n; ++u) {
-        const int band = u / bs;
+    for (int u = 0; u < N; ++u) {
+        const int band = u / BS;
         uint32_t rOnce = 0, rTwice = 0, cOnce = 0, cTwice = 0;
-        for (int s = 0; s < bs; ++s) {
+        for (int s = 0; s < BS; ++s) {
             rTwice |= rOnce & rowPart[u][s];
             rOnce |= rowPart[u][s];
             cTwice |= cOnce & colPart[u][s];
             cOnce |= colPart[u][s];
         }
-        for (int s = 0; s < bs; ++s) {
+        for (int s = 0; s < BS; ++s) {
             uint32_t rowRest = 0, colRest = 0;  // the same box, other lines
-            for (int v = band * bs; v < band * bs + bs; ++v) {
+            for (int v = band * BS; v < band * BS + BS; ++v) {
                 if (v == u) continue;
                 rowRest |= rowPart[v][s];
                 colRest |= colPart[v][s];
@@ -158,6 +179,16 @@ uint32_t m3Numbers(const Board& b) {
         }
     }
     return maybe;
+}
+
+}  // namespace
+
+uint32_t m3Numbers(const Board& b) {
+    switch (boxSize) {
+    case 3: return m3NumbersOf<3>(b);
+    case 4: return m3NumbersOf<4>(b);
+    default: return m3NumbersOf<5>(b);
+    }
 }
 
 int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b) {
