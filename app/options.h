@@ -15,6 +15,15 @@ const uint32_t rfInitial = 0x90;
 
 extern int timeLimit;
 extern int progressInterval;
+extern int minimumGivens;  // least number of givens of a question (18)
+extern char recordFormat;  // records instead of boards: 0 none, 'c' CSV, 'j' JSON
+
+// Generation (/G[n][/l[/b]], /Sseed): generateCount 0 means a file is read.
+extern int generateCount;
+extern int generateLevel;    // 0 any, 1 Easy .. 5 Hard++
+extern int generateBoxEdge;  // 3, 4 or 5
+extern bool seedGiven;
+extern uint64_t randomSeed;
 
 // Parses the arguments (argv[0] is skipped). Returns the question file name,
 // or null when none was given. Help and bad arguments end the process.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "app/banner.h"
+#include "app/generation.h"
 #include "app/options.h"
 #include "engine/board.h"
 #include "engine/solve.h"
@@ -57,6 +58,11 @@ int vokMain(int argc, char** argv) {
         return 4;
     }
     const char* fileName = parseArguments(argc, argv);
+    if (generateCount != 0) {
+        if (fileName) uerrexit("%s: no file is read with /G", nullptr, fileName);
+        generateRun();
+        return 0;
+    }
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);
     showBanner();

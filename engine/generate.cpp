@@ -1,0 +1,207 @@
+// Question generator. The complete grid comes from a randomized search of
+// its own (fewest candidates first, numbers in a drawn order, restarts after
+// a node budget), so the questions depend only on the seed, this file and
+// the completion counts, never on how the counter searches.
+#include "engine/generate.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/count.h"
+#include "engine/solve.h"
+#include "report/report.h"
+#include "support/messages.h"
+
+namespace {
+
+// Search state of one fill: the grid and the numbers used per line.
+struct FillState {
+    int n;       // box edge
+    int side;    // n * n
+    int cells;   // side * side
+    int* grid;
+    uint32_t row[kMaxSide];
+    uint32_t col[kMaxSide];
+    uint32_t box[kMaxSide];
+    long nodes;
+    long budget;
+};
+
+int boxIndex(const FillState& s, int cell) {
+    int r = cell / s.side, c = cell % s.side;
+    return (r / s.n) * s.n + c / s.n;
+}
+
+// Fills the empty cells; true when the grid is complete, false on a dead end
+// or when the node budget is spent (nodes > budget).
+bool fill(FillState& s, uint64_t& rng) {
+    if (++s.nodes > s.budget) return false;
+    const uint32_t full = (1u << s.side) - 1;
+    int best = -1, bestCount = kMaxSide + 1;
+    uint32_t bestMask = 0;
+    for (int i = 0; i < s.cells; ++i) {
+        if (s.grid[i] != 0) continue;
+        uint32_t open = full & ~(s.row[i / s.side] | s.col[i % s.side] | s.box[boxIndex(s, i)]);
+        int count = __builtin_popcount(open);
+        if (count < bestCount) {
+            best = i;
+            bestCount = count;
+            bestMask = open;
+            if (count <= 1) break;
+        }
+    }
+    if (best < 0) return true;
+    if (bestCount == 0) return false;
+
+    int numbers[kMaxSide];
+    int count = 0;
+    for (int k = 1; k <= s.side; ++k)
+        if (bestMask & numBit[k]) numbers[count++] = k;
+    for (int i = count - 1; i > 0; --i) {
+        int j = static_cast<int>(nextRandom(rng) % static_cast<uint64_t>(i + 1));
+        int t = numbers[i];
+        numbers[i] = numbers[j];
+        numbers[j] = t;
+    }
+    const int r = best / s.side, c = best % s.side, b = boxIndex(s, best);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t bit = numBit[numbers[i]];
+        s.grid[best] = numbers[i];
+        s.row[r] |= bit;
+        s.col[c] |= bit;
+        s.box[b] |= bit;
+        if (fill(s, rng)) return true;
+        s.grid[best] = 0;
+        s.row[r] &= ~bit;
+        s.col[c] &= ~bit;
+        s.box[b] &= ~bit;
+        if (s.nodes > s.budget) return false;
+    }
+    return false;
+}
+
+// Node budget of one fill before it starts over, per box edge.
+long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000 : 200000; }
+
+// Node budget of one completion count during removal; 0 = none.
+long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 2000000 : 20000000; }
+
+// Grading prints nothing: informational messages (the trial search's
+// time-out line) go to a null stream meanwhile.
+FILE* nullStream() {
+    static FILE* stream = std::fopen("/dev/null", "w");
+    return stream;
+}
+
+Board gradeBoard;
+int gradeData[kMaxCells];
+
+}  // namespace
+
+void fillRandomGrid(int boxEdge, uint64_t& rng, int* grid) {
+    FillState s;
+    s.n = boxEdge;
+    s.side = boxEdge * boxEdge;
+    s.cells = s.side * s.side;
+    s.grid = grid;
+    s.budget = fillBudget(boxEdge);
+    for (;;) {
+        std::memset(grid, 0, sizeof(int) * static_cast<size_t>(s.cells));
+        std::memset(s.row, 0, sizeof s.row);
+        std::memset(s.col, 0, sizeof s.col);
+        std::memset(s.box, 0, sizeof s.box);
+        s.nodes = 0;
+        if (fill(s, rng)) return;
+    }
+}
+
+int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens, long budget) {
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    int order[kMaxCells];
+    for (int i = 0; i < cells; ++i) order[i] = i;
+    for (int i = cells - 1; i > 0; --i) {
+        int j = static_cast<int>(nextRandom(rng) % static_cast<uint64_t>(i + 1));
+        int t = order[i];
+        order[i] = order[j];
+        order[j] = t;
+    }
+    int givens = cells;
+    for (int i = 0; i < cells; ++i) {
+        const int cell = order[i];
+        const int kept = question[cell];
+        question[cell] = 0;
+        const int count = countCompletions(question, boxEdge, 2, budget, nullptr);
+        if (count == ccOne) {
+            if (--givens < minimumGivens) return -1;
+        } else if (count == ccUnknown) {
+            return -1;
+        } else {
+            question[cell] = kept;
+        }
+    }
+    return givens;
+}
+
+int gradeQuestion(int boxEdge, const int* question, int timeLimit) {
+    // What an ordinary run leaves or expects in the solver's globals.
+    const int savedBox = boxSize;
+    const bool savedTrace = traceMode;
+    const int savedTrialCount = trialCount;
+    const long savedTrialStart = trialStart;
+    const long savedLastProgress = lastProgress;
+    const int savedLimit = trialTimeLimit;
+    const int savedInterval = trialProgressInterval;
+    const int savedListed = listedCount;
+    const int savedDeepest = deepestLevel;
+    const int savedDepth = redundancyDepth;
+
+    setSize(boxEdge);
+    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(cellCount));
+    trialTimeLimit = timeLimit;
+    trialProgressInterval = 0;
+    trialCount = 0;
+    listedCount = 0;
+    if (FILE* quiet = nullStream()) uerrmsginit("# ", quiet);
+    // The flags of an ordinary run without /P, plus the two quiet bits.
+    const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
+    const int result = solveOne(flags, gradeData, gradeBoard);
+    uerrmsginit("# ", stdout);
+
+    int level = 0;
+    if (result == srSolved) {
+        const int bits = gradeBoard.levelBits;
+        level = (bits & 0x1000) ? 5 : (bits & 0x800) ? 4 : (bits & 0x400) ? 3 : (bits & 0x200) ? 2 : 1;
+    }
+
+    setSize(savedBox);
+    traceMode = savedTrace;
+    trialCount = savedTrialCount;
+    trialStart = savedTrialStart;
+    lastProgress = savedLastProgress;
+    trialTimeLimit = savedLimit;
+    trialProgressInterval = savedInterval;
+    listedCount = savedListed;
+    deepestLevel = savedDeepest;
+    redundancyDepth = savedDepth;
+    return level;
+}
+
+const char* levelWord(int level) {
+    if (level < 1 || level > 5) return "";
+    return solveLevelWord(0x100 << (level - 1));
+}
+
+int makeAttempt(uint64_t seed, int boxEdge, int minimumGivens, int timeLimit, GeneratedQuestion& out) {
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    uint64_t rng = seed;
+    out.boxEdge = boxEdge;
+    out.seed = seed;
+    fillRandomGrid(boxEdge, rng, out.solution);
+    std::memcpy(out.question, out.solution, sizeof(int) * static_cast<size_t>(cells));
+    out.givens = reduceToMinimal(boxEdge, rng, out.question, minimumGivens, countBudget(boxEdge));
+    if (out.givens < 0) return gaNotMinimal;
+    out.level = gradeQuestion(boxEdge, out.question, timeLimit);
+    return out.level;
+}
+
+uint64_t nextAttemptSeed(uint64_t seed) { return nextRandom(seed); }
