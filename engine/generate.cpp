@@ -83,8 +83,9 @@ bool fill(FillState& s, uint64_t& rng) {
 // Node budget of one fill before it starts over, per box edge.
 long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000 : 200000; }
 
-// Node budget of one completion count during removal; 0 = none.
-long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 2000000 : 20000000; }
+// Node budget of one completion count during removal (0 = none): a count
+// that runs out of it drops the attempt, so one attempt cannot run away.
+long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 2000000 : 200000; }
 
 // Grading prints nothing: informational messages (the trial search's
 // time-out line) go to a null stream meanwhile.
@@ -115,6 +116,38 @@ void fillRandomGrid(int boxEdge, uint64_t& rng, int* grid) {
     }
 }
 
+namespace {
+
+// Whether the given at cell can go: with it left out, no completion puts
+// another number there. The question has exactly one completion, so this is
+// the same as "exactly one completion without it", and it never searches
+// again through the known completion. Returns 1 (it can go), 0 (it stays),
+// or -1 when a count ran out of budget.
+int removable(int boxEdge, int* question, int cell, long budget) {
+    const int side = boxEdge * boxEdge;
+    const int kept = question[cell];
+    const int r = cell / side, c = cell % side;
+    const int r0 = r - r % boxEdge, c0 = c - c % boxEdge;
+    question[cell] = 0;
+    uint32_t used = 0;
+    for (int i = 0; i < side; ++i) {
+        used |= numBit[question[r * side + i]] | numBit[question[i * side + c]];
+        used |= numBit[question[(r0 + i / boxEdge) * side + c0 + i % boxEdge]];
+    }
+    int result = 1;
+    for (int k = 1; k <= side && result == 1; ++k) {
+        if (k == kept || (used & numBit[k])) continue;
+        question[cell] = k;
+        const int count = countCompletions(question, boxEdge, 1, budget, nullptr);
+        if (count == ccUnknown) result = -1;
+        else if (count != ccNone) result = 0;
+    }
+    question[cell] = result == 1 ? 0 : kept;
+    return result;
+}
+
+}  // namespace
+
 int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens, long budget) {
     const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
     int order[kMaxCells];
@@ -127,17 +160,9 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
     }
     int givens = cells;
     for (int i = 0; i < cells; ++i) {
-        const int cell = order[i];
-        const int kept = question[cell];
-        question[cell] = 0;
-        const int count = countCompletions(question, boxEdge, 2, budget, nullptr);
-        if (count == ccOne) {
-            if (--givens < minimumGivens) return -1;
-        } else if (count == ccUnknown) {
-            return -1;
-        } else {
-            question[cell] = kept;
-        }
+        const int rc = removable(boxEdge, question, order[i], budget);
+        if (rc < 0) return -1;
+        if (rc == 1 && --givens < minimumGivens) return -1;
     }
     return givens;
 }
