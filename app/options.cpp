@@ -72,7 +72,7 @@ bool digitsAt(const char*& text, uint64_t max, uint64_t& value) {
     value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
         uint64_t digit = static_cast<uint64_t>(*text - '0');
-        if (value > (max - digit) / 10) return false;
+        if (value > max / 10 || value * 10 > max - digit || digit > max) return false;
         value = value * 10 + digit;
     }
     return true;
