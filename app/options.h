@@ -15,9 +15,6 @@ const uint32_t rfInitial = 0x90;
 
 extern int timeLimit;
 extern int progressInterval;
-extern int minimumGivens;  // least number of givens of a question (18)
-extern char recordFormat;  // records instead of boards: 0 none, 'c' CSV, 'j' JSON
-
 // Generation (/G[n][/l[/b]], /Sseed): generateCount 0 means a file is read.
 extern int generateCount;
 extern int generateLevel;    // 0 any, 1 Easy .. 5 Hard++
@@ -25,6 +22,15 @@ extern int generateBoxEdge;  // 3, 4 or 5
 extern bool seedGiven;
 extern uint64_t randomSeed;
 
-// Parses the arguments (argv[0] is skipped). Returns the question file name,
-// or null when none was given. Help and bad arguments end the process.
+// Least number of givens a question must have (/Mn).
+extern int minimumGivens;
+// /K: a question that cannot be read, set up or checked fails alone and
+// the run goes on.
+extern bool keepGoing;
+// Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
+extern char recordFormat;
+
+// Parses the arguments (argv[0] is skipped). Returns the question file name
+// ("-" for standard input), or null when none was given. Help and bad
+// arguments end the process.
 const char* parseArguments(int argc, char** argv);

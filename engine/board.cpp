@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/options.h"
 #include "report/report.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -72,7 +73,7 @@ int initBoard(int flags, int* question, Board& b) {
         if (v < 1 || v > sideSize) return 4;  // out of range: not placed
         if (fix(i / sideSize, i % sideSize, v, b, 0, nullptr) != 0) return 4;
     }
-    return b.givenCount < 18 ? 16 : 0;
+    return b.givenCount < minimumGivens ? 16 : 0;
 }
 
 namespace {

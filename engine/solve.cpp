@@ -2,10 +2,13 @@
 // report of the result.
 #include "engine/solve.h"
 
+#include "app/options.h"
 #include "engine/methods.h"
 #include "report/report.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
+
+int questionSolveResult = 0;
 
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
     trialProgressInterval = interval;
@@ -13,6 +16,7 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
     trialCount = 0;
     listedCount = 0;
     int result = solveOne(flags & ~sfRedundancy, question, b);
+    questionSolveResult = result;
     if (!(flags & sfRedundancy) || result != 0) return result;
 
     deepestLevel = -1;
@@ -31,8 +35,8 @@ int solveOne(int flags, int* question, Board& b) {
     if (!(flags & sfQuietQuestion)) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
     if (rc != 0) {
         if (flags & sfQuietQuestion) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
-        if (rc == 16) uerrexit("Specify minimum %d init data", jpMinimumGivens, 18);
-        uerrexit("Initial data error(rc=%d)", jpInitialDataError, rc);
+        if (rc == 16) uerrquestion("Specify minimum %d init data", jpMinimumGivens, minimumGivens);
+        uerrquestion("Initial data error(rc=%d)", jpInitialDataError, rc);
     }
     int result = solveBoard(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;

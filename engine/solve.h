@@ -11,6 +11,9 @@ const int srVague = 12;
 const int srTimeout = 20;
 
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit);
+// Result of the ordinary solve of the question in hand, before any
+// redundancy check.
+extern int questionSolveResult;
 int solveOne(int flags, int* question, Board& b);
 int solveBoard(Board& b);
 int verifyBoard(const Board& b);
@@ -21,6 +24,7 @@ extern long trialStart;
 extern long lastProgress;
 extern int trialTimeLimit;
 extern int trialProgressInterval;
+extern int timeoutSeconds;  // seconds shown by the latest time-out message
 const int kMaxTrialDepth = 15;
 
 int pickTrialCell(Board& b, int& row, int& col);

@@ -69,6 +69,7 @@ long trialStart = 0;
 long lastProgress = 0;
 int trialTimeLimit = 0;
 int trialProgressInterval = 0;
+int timeoutSeconds = 0;
 
 int pickTrialCell(Board& b, int& row, int& col) {
     if (trialCount == 0) {
@@ -84,7 +85,8 @@ int pickTrialCell(Board& b, int& row, int& col) {
             lastProgress = now;
         }
         if (trialTimeLimit != 0 && now - trialStart >= trialTimeLimit) {
-            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, static_cast<int>(now - trialStart));
+            timeoutSeconds = static_cast<int>(now - trialStart);
+            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, timeoutSeconds);
             b.flags |= bfTimeout;
             return -1;
         }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/solve.h"
+#include "report/records.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -73,13 +74,18 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
         uerrmsg("------ Question ---- %d space --", jpQuestionHeader, b.givenCount);
         break;
     case repStep:
+        if (recordInCollection && b.trialDepth == 0)
+            recordStep(b, row, col, stepLevelWord(b.levelBits, code), tag);
         std::printf("Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
         if (traceMode && tag) std::printf(" %s %s---\n", tag, dropText);
         else std::fputs("\n", stdout);
         break;
-    case repAnswer:
     case repAlternative:
     case repVague:
+        if (recordInCollection) recordVagueBoard(kind == repAlternative, b);
+        uerrmsg("------ Answer ------\n", jpAnswerHeader);
+        break;
+    case repAnswer:
         uerrmsg("------ Answer ------\n", jpAnswerHeader);
         break;
     case repConflict:

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/charset.h"
 #include "support/console.h"
 #include "support/memory.h"
 #include "support/msgjp.h"
 
 bool languageDecided = false;
 bool japaneseMode = false;
+QuestionRecovery* questionRecovery = nullptr;
 
 namespace {
 
@@ -21,6 +23,7 @@ FILE* infoStream = nullptr;
 char fatalPrefix[64] = "";
 FILE* fatalStream = nullptr;
 bool beepAtFatal = false;
+bool alertMuted = false;
 int fatalDepth = 0;
 
 int pageLines = 0;
@@ -156,23 +159,63 @@ int uerrscrheight() {
     std::exit(8);
 }
 
-void uerrbeep() { uwritebel(); }
+void uerrbeep() {
+    if (!alertMuted) uwritebel();
+}
 
-void uerrexit(const char* english, const char* japanese, ...) {
-    va_list args;
-    va_start(args, japanese);
-    const char* text = uerrfmt(fatalPrefix, english, japanese, args);
-    va_end(args);
-    FILE* out = fatalStream ? fatalStream : stdout;
+void uerrmutealert() { alertMuted = true; }
+
+FILE* uerrstream() { return fatalStream ? fatalStream : stdout; }
+
+namespace {
+
+[[noreturn]] void fatalEnd(const char* text) {
+    FILE* out = uerrstream();
     if (fatalDepth > 0) {
         std::fprintf(out, "%s\n", text);
-        std::printf("Error in error process,program terminate!!\n");
+        std::fprintf(out == stderr ? stderr : stdout, "Error in error process,program terminate!!\n");
         std::exit(16);
     }
     fatalDepth = 1;
     std::fprintf(out, "%s\n", text);
     if (beepAtFatal) uerrbeep();
     std::exit(8);
+}
+
+}  // namespace
+
+void uerrexit(const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt(fatalPrefix, english, japanese, args);
+    va_end(args);
+    fatalEnd(text);
+}
+
+void uerrquestion(const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    QuestionRecovery* r = questionRecovery;
+    if (!r || fatalDepth > 0) fatalEnd(uerrfmt(fatalPrefix, english, japanese, args));
+
+    // The bare text for the record, then the message as a fatal end prints it.
+    va_list again;
+    va_copy(again, args);
+    decideLanguage();
+    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
+    char converted[kMsgCapacity];
+    if (r->utf8) fmt = utf8Text(fmt, converted, sizeof converted);
+    const char* bare = uerrfmt("", fmt, nullptr, again);
+    va_end(again);
+    while (*bare == '\n') ++bare;
+    std::strncpy(r->text, bare, sizeof r->text - 1);
+    r->text[sizeof r->text - 1] = '\0';
+    if (!r->silent) {
+        std::fprintf(uerrstream(), "%s\n", uerrfmt(fatalPrefix, english, japanese, args));
+        if (beepAtFatal) uerrbeep();
+    }
+    va_end(args);
+    std::longjmp(r->jump, 1);
 }
 
 void uerrfailed(const char* operation, const char* object, int rc) {

@@ -7,8 +7,9 @@ A case is a folder holding:
   expected.out  the exact standard output
   expected.rc   the exit status (0 when absent)
   expected.err  optional: the exact standard error
+  stdin         optional: what vok reads from standard input, through a pipe
 and any question files that the arguments name. vok runs with the case
-folder as its working directory and no standard input.
+folder as its working directory and, without a stdin file, no standard input.
 
 usage: run_case.py VOK CASE_DIR
 """
@@ -32,8 +33,13 @@ def main():
     err_file = os.path.join(case, 'expected.err')
     want_err = open(err_file, 'rb').read() if os.path.exists(err_file) else None
 
-    run = subprocess.run([vok] + args, cwd=case, stdin=subprocess.DEVNULL,
-                         capture_output=True, timeout=120)
+    stdin_file = os.path.join(case, 'stdin')
+    if os.path.exists(stdin_file):
+        with open(stdin_file, 'rb') as f:
+            feed = {'input': f.read()}
+    else:
+        feed = {'stdin': subprocess.DEVNULL}
+    run = subprocess.run([vok] + args, cwd=case, capture_output=True, timeout=120, **feed)
     ok = True
     if run.stdout != want_out:
         ok = False
