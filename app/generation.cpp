@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include "app/options.h"
+#include "app/run.h"
 #include "engine/count.h"
+#include "report/records.h"
 #include "support/messages.h"
 
 namespace {
 
 GeneratedQuestion found;
+FILE* recordStream = nullptr;  // with /Oc, /Oj: the records' stream
+QuestionRecord generatedRecord;
 
 // A seed from the clock, in nanoseconds, mixed.
 uint64_t clockSeed() {
@@ -48,7 +52,26 @@ void writeQuestionText(const GeneratedQuestion& q) {
 
 }  // namespace
 
-void writeGenerated(const GeneratedQuestion& q, int index, int total) {
+void writeGenerated(const GeneratedQuestion& q, int index, int total, double ms) {
+    if (recordStream) {
+        QuestionRecord& r = generatedRecord;
+        clearRecord(r);
+        r.index = index;
+        r.size = q.boxEdge * q.boxEdge;
+        r.givens = q.givens;
+        r.result = "solved";
+        r.level = levelWord(q.level);
+        r.solutions = 1;
+        r.trials = q.trials;
+        oneLineForm(q.question, q.boxEdge, r.question);
+        oneLineForm(q.solution, q.boxEdge, r.solution);
+        r.ms = ms;
+        r.withSeed = true;
+        r.seed = q.seed;
+        writeRecord(recordStream, recordFormat, r);
+        flushRecords(recordStream);
+        return;
+    }
     std::printf("# vok /G %d/%d level %s, %d givens, seed %" PRIu64 "\n", index, total, levelWord(q.level), q.givens,
                 q.seed);
     writeQuestionText(q);
@@ -61,10 +84,18 @@ int generateRun() {
     const uint64_t firstSeed = seedGiven ? randomSeed : clockSeed();
     const bool showProgress = isatty(fileno(stderr)) != 0;
 
-    std::printf("# vok /G seed %" PRIu64 "\n", firstSeed);
-    std::fflush(stdout);
+    // Records alone on standard output; the run's seed then goes to standard
+    // error when it came from the clock (each record carries its own seed).
+    if (recordFormat) {
+        recordStream = openRecordOutput(true);
+        if (!seedGiven) std::fprintf(stderr, "# vok /G seed %" PRIu64 "\n", firstSeed);
+    } else {
+        std::printf("# vok /G seed %" PRIu64 "\n", firstSeed);
+        std::fflush(stdout);
+    }
 
     const long start = static_cast<long>(std::time(nullptr));
+    auto questionStart = std::chrono::steady_clock::now();
     long lastFind = start;
     long lastProgressLine = start;
     int attempts = 0;
@@ -77,7 +108,10 @@ int generateRun() {
         long now = static_cast<long>(std::time(nullptr));
         if (level > 0 && (generateLevel == 0 || level == generateLevel)) {
             ++made;
-            writeGenerated(found, made, total);
+            auto foundAt = std::chrono::steady_clock::now();
+            writeGenerated(found, made, total,
+                           std::chrono::duration<double, std::milli>(foundAt - questionStart).count());
+            questionStart = foundAt;
             std::fflush(stdout);
             lastFind = now;
             continue;
@@ -88,8 +122,14 @@ int generateRun() {
             lastProgressLine = now;
         }
         if (now - lastFind >= giveUp) {
-            uerrmsg("Generation stopped: no question found in %ld sec, %d of %d made in %d attempts", nullptr,
-                    giveUp, made, total, attempts);
+            const char* text = "Generation stopped: no question found in %ld sec, %d of %d made in %d attempts";
+            if (recordStream) {
+                std::fputs("# ", stderr);
+                std::fprintf(stderr, text, giveUp, made, total, attempts);
+                std::fputs("\n", stderr);
+            } else {
+                uerrmsg(text, nullptr, giveUp, made, total, attempts);
+            }
             break;
         }
     }

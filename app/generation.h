@@ -9,5 +9,6 @@
 int generateRun();
 
 // Writes one generated question, number index of total, as a comment line
-// and the question in the file format (or as a record with /Oc, /Oj).
-void writeGenerated(const GeneratedQuestion& q, int index, int total);
+// and the question in the file format, or as a record with /Oc, /Oj (ms:
+// the time spent on it since the previous question was found).
+void writeGenerated(const GeneratedQuestion& q, int index, int total, double ms);

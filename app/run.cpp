@@ -45,14 +45,14 @@ QuestionRecord record;
 
 }  // namespace
 
-FILE* openRecordOutput() {
+FILE* openRecordOutput(bool withSeed) {
     std::fflush(stdout);
     int fd = dup(fileno(stdout));
     if (fd < 0) uerrfailed("dup", "STD_OUTPUT", errno);
     recordOut = fdopen(fd, "w");
     if (!recordOut) uerrfailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) uerrfailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, recordFormat);
+    writeRecordHeader(recordOut, recordFormat, withSeed);
     return recordOut;
 }
 

@@ -167,7 +167,7 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
     return givens;
 }
 
-int gradeQuestion(int boxEdge, const int* question, int timeLimit) {
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
     // What an ordinary run leaves or expects in the solver's globals.
     const int savedBox = boxSize;
     const bool savedTrace = traceMode;
@@ -191,6 +191,7 @@ int gradeQuestion(int boxEdge, const int* question, int timeLimit) {
     const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
     const int result = solveOne(flags, gradeData, gradeBoard);
     uerrmsginit("# ", stdout);
+    if (trials) *trials = trialCount;
 
     int level = 0;
     if (result == srSolved) {
@@ -221,11 +222,12 @@ int makeAttempt(uint64_t seed, int boxEdge, int minimumGivens, int timeLimit, Ge
     uint64_t rng = seed;
     out.boxEdge = boxEdge;
     out.seed = seed;
+    out.trials = 0;
     fillRandomGrid(boxEdge, rng, out.solution);
     std::memcpy(out.question, out.solution, sizeof(int) * static_cast<size_t>(cells));
     out.givens = reduceToMinimal(boxEdge, rng, out.question, minimumGivens, countBudget(boxEdge));
     if (out.givens < 0) return gaNotMinimal;
-    out.level = gradeQuestion(boxEdge, out.question, timeLimit);
+    out.level = gradeQuestion(boxEdge, out.question, timeLimit, &out.trials);
     return out.level;
 }
 

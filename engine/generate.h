@@ -14,6 +14,7 @@ struct GeneratedQuestion {
     int givens;                 // number of givens left
     int level;                  // 1 Easy .. 5 Hard++
     uint64_t seed;              // seed of the attempt that made it
+    long trials;                // trial counter of the grading solve
     int question[kMaxCells];    // row-major, 0 = empty
     int solution[kMaxCells];    // the one completion
 };
@@ -35,7 +36,8 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
 // trial search's time limit set to timeLimit seconds. Returns the level
 // 1..5 of a solved question, 0 otherwise. The solver's counters, clock
 // settings and the size globals are as before on return.
-int gradeQuestion(int boxEdge, const int* question, int timeLimit);
+// When trials is not null it receives the grading solve's trial counter.
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials = nullptr);
 
 // Level word (the one a solve's success line shows) of level 1..5.
 const char* levelWord(int level);

@@ -12,6 +12,9 @@ Completions are counted here with an exact cover search of its own.
 
 usage: check_generate.py VOK
 """
+import csv
+import io
+import json
 import os
 import re
 import subprocess
@@ -186,6 +189,31 @@ def check_bad_arguments(vok):
     assert text.startswith(b'# vok /G seed 18446744073709551615\n# vok /G 1/1 level '), text[:80]
 
 
+def one_line(grid):
+    return ''.join('.' if v == 0 else '123456789abcdefghijklmnop'[v - 1] for row in grid for v in row)
+
+
+def check_records(vok, args):
+    """/Oc and /Oj give, per question, the text output's question, level,
+    givens and seed, result solved, one solution, and a solution that
+    completes the question."""
+    questions = parse(run(vok, *args))
+    rows = list(csv.DictReader(io.StringIO(run(vok, *args, '/Oc').decode('ascii'), newline='')))
+    objects = [json.loads(line) for line in run(vok, *args, '/Oj').decode('ascii').splitlines()]
+    assert len(rows) == len(objects) == len(questions), 'records: %d, %d for %d questions' % (
+        len(rows), len(objects), len(questions))
+    for (fields, grid), row, obj in zip(questions, rows, objects):
+        index, total, word, givens, seed = fields
+        for rec, number in ((row, str), (obj, int)):
+            assert rec['index'] == number(index) and rec['size'] == number(len(grid)), rec
+            assert rec['givens'] == number(givens) and rec['seed'] == number(seed), rec
+            assert rec['result'] == 'solved' and rec['level'] == word and rec['solutions'] == number(1), rec
+            assert rec['question'] == one_line(grid), rec
+            solution = rec['solution']
+            assert all(q in ('.', a) for q, a in zip(rec['question'], solution)) and '.' not in solution, rec
+        assert list(row)[-1] == 'seed' and list(obj)[-1] == 'seed', 'seed is the last field'
+
+
 def main():
     vok = os.path.abspath(sys.argv[1])
     check_bad_arguments(vok)
@@ -198,6 +226,8 @@ def main():
     fields, grid = big[1]
     again = parse(run(vok, '/G1/0/4', '/S' + fields[4]))
     assert again[0][1] == grid and again[0][0][2:] == fields[2:], '16x16 question 2 not made again from its seed'
+    check_records(vok, ['/G3', '/S42'])
+    check_records(vok, ['/G1/0/4', '/S16'])
     print('generated questions checked')
     return 0
 
