@@ -12,6 +12,13 @@ const uint32_t rfReserved = 0x0010;  // /Yr, /Nr: read by nothing
 const uint32_t rfEcho = 0x0080;
 const uint32_t rfNormalise = 0x0400;
 const uint32_t rfInitial = 0x90;
+// The bits handed to the solve: rfTrace, rfFullLadder, rfQuietSteps,
+// rfRedundancy, rfNormalise and the redundancy depth (sfDepthShift).
+const uint32_t rfSolveMask = 0xF40F;
+
+// Defaults for a time limit and progress interval left at 0 (seconds).
+const int kDefaultTimeLimit = 15;
+const int kDefaultProgressInterval = 3;
 
 extern int timeLimit;
 extern int progressInterval;

@@ -116,9 +116,9 @@ int solveFile(const char* fileName) {
     if (first != EOF) std::ungetc(first, file);
 
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
-    runFlags |= static_cast<uint32_t>(redundancyDepth & 0xF) << 12;
-    if (timeLimit == 0) timeLimit = 15;
-    if (progressInterval == 0) progressInterval = 3;
+    runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
+    if (timeLimit == 0) timeLimit = kDefaultTimeLimit;
+    if (progressInterval == 0) progressInterval = kDefaultProgressInterval;
     if (recordFormat) {
         runFlags &= ~rfEcho;
         openRecordOutput();
@@ -151,7 +151,7 @@ int solveFile(const char* fileName) {
         if (readQuestion(file, questionData) != 0) break;
         loop.reading = false;
         ++loop.read;
-        int solveFlags = static_cast<int>(runFlags & 0xF40F);
+        int solveFlags = static_cast<int>(runFlags & rfSolveMask);
         int result = solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit);
         if (result != 0) ++loop.failed;
         if (recordFormat) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/redundancy.h"
+
 #include "app/options.h"
 #include "engine/solve.h"
 #include "report/records.h"

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -22,6 +25,18 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16, "header keeps blocks 16-byte aligned");
 
 MemAccount account;
+
+// The trial search takes and frees two Boards per level; without this, glibc
+// hands the heap top back to the kernel after each level and asks for it
+// again at the next one.
+int keepHeapTop() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
+    return 1;
+}
+const int heapTopKept = keepHeapTop();
 
 // Registry of live blocks, so that a foreign or released address is
 // recognised without reading memory that is not ours.
