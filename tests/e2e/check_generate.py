@@ -220,6 +220,7 @@ def main():
     check_run(vok, ['/G180', '/S20261217'], 180)
     check_run(vok, ['/G20/3', '/S7'], 20, 'Hard')
     check_run(vok, ['/G5/1', '/S8'], 5, 'Easy')
+    check_run(vok, ['/G10', '/S9', '/M26'], 10, minimum=26)
     # 16 x 16: minimality of a sample of the givens only (this search is slow there).
     big = check_run(vok, ['/G2/0/4', '/S17'], 2, sample=6)
     # A question's own seed makes it again alone.
