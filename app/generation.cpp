@@ -91,7 +91,7 @@ int generateRun() {
         if (!seedGiven) std::fprintf(stderr, "# vok /G seed %" PRIu64 "\n", firstSeed);
     } else {
         std::printf("# vok /G seed %" PRIu64 "\n", firstSeed);
-        std::fflush(stdout);
+        flushRecords(stdout);  // a failed write ends the run (status 74)
     }
 
     const long start = static_cast<long>(std::time(nullptr));
@@ -112,7 +112,7 @@ int generateRun() {
             writeGenerated(found, made, total,
                            std::chrono::duration<double, std::milli>(foundAt - questionStart).count());
             questionStart = foundAt;
-            std::fflush(stdout);
+            if (!recordStream) flushRecords(stdout);
             lastFind = now;
             continue;
         }
