@@ -13,6 +13,11 @@ int progressInterval = 0;
 int minimumGivens = 18;
 bool keepGoing = false;
 char recordFormat = 0;
+int generateCount = 0;
+int generateLevel = 0;
+int generateBoxEdge = 3;
+bool seedGiven = false;
+uint64_t randomSeed = 0;
 
 namespace {
 
@@ -61,6 +66,46 @@ void yesNo(const char* arg, bool yes) {
     }
 }
 
+// Unsigned decimal digits at text, at most max; advances text. False when
+// there is no digit or the number exceeds max.
+bool digitsAt(const char*& text, uint64_t max, uint64_t& value) {
+    if (*text < '0' || *text > '9') return false;
+    value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (value > max / 10 || value * 10 > max - digit || digit > max) return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+// /G[n][/l[/b]]: count (default 1, not 0), level 0..5 (0 or missing: any),
+// box edge 3..5 (default 3); nothing may follow.
+void generateOption(const char* arg, const char* rest) {
+    uint64_t count = 1, level = 0, edge = 3;
+    if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 2147483647u, count)) undefinedOption(arg);
+    if (*rest == '/') {
+        ++rest;
+        if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 5, level)) undefinedOption(arg);
+        if (*rest == '/') {
+            ++rest;
+            if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 5, edge)) undefinedOption(arg);
+        }
+    }
+    if (*rest != '\0' || count == 0 || edge < 3) undefinedOption(arg);
+    generateCount = static_cast<int>(count);
+    generateLevel = static_cast<int>(level);
+    generateBoxEdge = static_cast<int>(edge);
+}
+
+// /Sseed: a decimal number of 64 bits and nothing else.
+void seedOption(const char* arg, const char* rest) {
+    uint64_t seed = 0;
+    if (!digitsAt(rest, UINT64_MAX, seed) || *rest != '\0') undefinedOption(arg);
+    randomSeed = seed;
+    seedGiven = true;
+}
+
 void option(const char* arg) {
     const char* rest = arg[1] ? arg + 2 : arg + 1;
     switch (upper(arg[1])) {
@@ -87,6 +132,8 @@ void option(const char* arg) {
         }
         break;
     }
+    case 'G': generateOption(arg, rest); break;
+    case 'S': seedOption(arg, rest); break;
     case 'M': {
         int n = numberAt(rest);
         if (n != 0) minimumGivens = n;

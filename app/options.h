@@ -22,6 +22,12 @@ const int kDefaultProgressInterval = 3;
 
 extern int timeLimit;
 extern int progressInterval;
+// Generation (/G[n][/l[/b]], /Sseed): generateCount 0 means a file is read.
+extern int generateCount;
+extern int generateLevel;    // 0 any, 1 Easy .. 5 Hard++
+extern int generateBoxEdge;  // 3, 4 or 5
+extern bool seedGiven;
+extern uint64_t randomSeed;
 
 // Least number of givens a question must have (/Mn).
 extern int minimumGivens;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/banner.h"
+#include "app/generation.h"
 #include "app/options.h"
 #include "engine/board.h"
 #include "engine/solve.h"
@@ -44,14 +45,14 @@ QuestionRecord record;
 
 }  // namespace
 
-FILE* openRecordOutput() {
+FILE* openRecordOutput(bool withSeed) {
     std::fflush(stdout);
     int fd = dup(fileno(stdout));
     if (fd < 0) uerrfailed("dup", "STD_OUTPUT", errno);
     recordOut = fdopen(fd, "w");
     if (!recordOut) uerrfailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) uerrfailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, recordFormat);
+    writeRecordHeader(recordOut, recordFormat, withSeed);
     return recordOut;
 }
 
@@ -183,6 +184,11 @@ int vokMain(int argc, char** argv) {
         // Records alone on standard output: fatal ends go to standard error.
         uerrinit(fatalPrefix, stderr);
         uerrmutealert();
+    }
+    if (generateCount != 0) {
+        if (fileName) uerrexit("%s: no file is read with /G", nullptr, fileName);
+        generateRun();
+        return 0;
     }
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);

@@ -9,8 +9,9 @@ int solveFile(const char* fileName);
 
 // Record output (/Oc, /Oj): keeps the current standard output for records
 // alone, sends everything else that the run prints nowhere (/dev/null),
-// writes the header of recordFormat (CSV), and returns the record stream.
-FILE* openRecordOutput();
+// writes the header of recordFormat (CSV; with a seed field for generated
+// questions), and returns the record stream.
+FILE* openRecordOutput(bool withSeed = false);
 // Flushes the record stream; a failed write ends the run with status 74.
 void flushRecords(FILE* out);
 

@@ -1,5 +1,6 @@
 #include "report/records.h"
 
+#include <cinttypes>
 #include <cstdarg>
 #include <cstring>
 
@@ -123,14 +124,17 @@ void clearRecord(QuestionRecord& r) {
     r.redundancy.clear();
     r.withSteps = false;
     r.steps.clear();
+    r.withSeed = false;
+    r.seed = 0;
 }
 
-void writeRecordHeader(FILE* out, char format) {
+void writeRecordHeader(FILE* out, char format, bool withSeed) {
     if (format != 'c') return;
     for (size_t i = 0; i < sizeof kFieldNames / sizeof kFieldNames[0]; ++i) {
         if (i) std::fputc(',', out);
         std::fputs(kFieldNames[i], out);
     }
+    if (withSeed) std::fputs(",seed", out);
     std::fputs("\r\n", out);
 }
 
@@ -165,6 +169,7 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
         csvText(out, r.message);
         std::fputc(',', out);
         milliseconds(out, r.ms);
+        if (r.withSeed) std::fprintf(out, ",%" PRIu64, r.seed);
         std::fputs("\r\n", out);
         return;
     }
@@ -198,6 +203,7 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonText(out, orNull(r.message));
     std::fputs(",\"ms\":", out);
     milliseconds(out, r.ms);
+    if (r.withSeed) std::fprintf(out, ",\"seed\":%" PRIu64, r.seed);
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
         for (size_t k = 0; k < r.redundancy.size(); ++k) {

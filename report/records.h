@@ -2,6 +2,7 @@
 // a header line) or one JSON object per line (JSON Lines) per question.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct QuestionRecord {
     std::vector<RecordChain> redundancy;
     bool withSteps;        // JSON: a "steps" member with the placements
     std::vector<RecordStep> steps;
+    bool withSeed;         // a generated question: a "seed" field after ms
+    uint64_t seed;
 };
 
 // Empties every field (index, line and the flags included).
@@ -52,7 +55,7 @@ void clearRecord(QuestionRecord& r);
 
 // Writes what comes before the first record: the CSV header line (nothing
 // for JSON Lines). format is 'c' or 'j'.
-void writeRecordHeader(FILE* out, char format);
+void writeRecordHeader(FILE* out, char format, bool withSeed = false);
 
 // Writes one record, ended by its line break (CRLF in CSV, LF in JSON).
 void writeRecord(FILE* out, char format, const QuestionRecord& r);

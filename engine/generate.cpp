@@ -1,0 +1,236 @@
+// Question generator. The complete grid comes from a randomized search of
+// its own (fewest candidates first, numbers in a drawn order, restarts after
+// a node budget), so the questions depend only on the seed, this file and
+// the completion counts, not on how the counter searches (except where a
+// count on 16 x 16 or 25 x 25 runs out of its node budget and the attempt
+// is dropped).
+#include "engine/generate.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/count.h"
+#include "engine/solve.h"
+#include "report/report.h"
+#include "support/messages.h"
+
+namespace {
+
+// Search state of one fill: the grid and the numbers used per line.
+struct FillState {
+    int n;       // box edge
+    int side;    // n * n
+    int cells;   // side * side
+    int* grid;
+    uint32_t row[kMaxSide];
+    uint32_t col[kMaxSide];
+    uint32_t box[kMaxSide];
+    long nodes;
+    long budget;
+};
+
+int boxIndex(const FillState& s, int cell) {
+    int r = cell / s.side, c = cell % s.side;
+    return (r / s.n) * s.n + c / s.n;
+}
+
+// Fills the empty cells; true when the grid is complete, false on a dead end
+// or when the node budget is spent (nodes > budget).
+bool fill(FillState& s, uint64_t& rng) {
+    if (++s.nodes > s.budget) return false;
+    const uint32_t full = (1u << s.side) - 1;
+    int best = -1, bestCount = kMaxSide + 1;
+    uint32_t bestMask = 0;
+    for (int i = 0; i < s.cells; ++i) {
+        if (s.grid[i] != 0) continue;
+        uint32_t open = full & ~(s.row[i / s.side] | s.col[i % s.side] | s.box[boxIndex(s, i)]);
+        int count = __builtin_popcount(open);
+        if (count < bestCount) {
+            best = i;
+            bestCount = count;
+            bestMask = open;
+            if (count <= 1) break;
+        }
+    }
+    if (best < 0) return true;
+    if (bestCount == 0) return false;
+
+    int numbers[kMaxSide];
+    int count = 0;
+    for (int k = 1; k <= s.side; ++k)
+        if (bestMask & numBit[k]) numbers[count++] = k;
+    for (int i = count - 1; i > 0; --i) {
+        int j = static_cast<int>(nextRandom(rng) % static_cast<uint64_t>(i + 1));
+        int t = numbers[i];
+        numbers[i] = numbers[j];
+        numbers[j] = t;
+    }
+    const int r = best / s.side, c = best % s.side, b = boxIndex(s, best);
+    for (int i = 0; i < count; ++i) {
+        const uint32_t bit = numBit[numbers[i]];
+        s.grid[best] = numbers[i];
+        s.row[r] |= bit;
+        s.col[c] |= bit;
+        s.box[b] |= bit;
+        if (fill(s, rng)) return true;
+        s.grid[best] = 0;
+        s.row[r] &= ~bit;
+        s.col[c] &= ~bit;
+        s.box[b] &= ~bit;
+        if (s.nodes > s.budget) return false;
+    }
+    return false;
+}
+
+// Node budget of one fill before it starts over, per box edge.
+long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000 : 200000; }
+
+// Node budget of one completion count during removal (0 = none): a count
+// that runs out of it drops the attempt, so one attempt cannot run away.
+long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 2000000 : 200000; }
+
+// Grading prints nothing: informational messages (the trial search's
+// time-out line) go to a null stream meanwhile.
+FILE* nullStream() {
+    static FILE* stream = std::fopen("/dev/null", "w");
+    return stream;
+}
+
+Board gradeBoard;
+int gradeData[kMaxCells];
+
+}  // namespace
+
+void fillRandomGrid(int boxEdge, uint64_t& rng, int* grid) {
+    FillState s;
+    s.n = boxEdge;
+    s.side = boxEdge * boxEdge;
+    s.cells = s.side * s.side;
+    s.grid = grid;
+    s.budget = fillBudget(boxEdge);
+    for (;;) {
+        std::memset(grid, 0, sizeof(int) * static_cast<size_t>(s.cells));
+        std::memset(s.row, 0, sizeof s.row);
+        std::memset(s.col, 0, sizeof s.col);
+        std::memset(s.box, 0, sizeof s.box);
+        s.nodes = 0;
+        if (fill(s, rng)) return;
+    }
+}
+
+namespace {
+
+// Whether the given at cell can go: with it left out, no completion puts
+// another number there. The question has exactly one completion, so this is
+// the same as "exactly one completion without it", and it never searches
+// again through the known completion. Returns 1 (it can go), 0 (it stays),
+// or -1 when a count ran out of budget.
+int removable(int boxEdge, int* question, int cell, long budget) {
+    const int side = boxEdge * boxEdge;
+    const int kept = question[cell];
+    const int r = cell / side, c = cell % side;
+    const int r0 = r - r % boxEdge, c0 = c - c % boxEdge;
+    question[cell] = 0;
+    uint32_t used = 0;
+    for (int i = 0; i < side; ++i) {
+        used |= numBit[question[r * side + i]] | numBit[question[i * side + c]];
+        used |= numBit[question[(r0 + i / boxEdge) * side + c0 + i % boxEdge]];
+    }
+    int result = 1;
+    for (int k = 1; k <= side && result == 1; ++k) {
+        if (k == kept || (used & numBit[k])) continue;
+        question[cell] = k;
+        const int count = countCompletions(question, boxEdge, 1, budget, nullptr);
+        if (count == ccUnknown) result = -1;
+        else if (count != ccNone) result = 0;
+    }
+    question[cell] = result == 1 ? 0 : kept;
+    return result;
+}
+
+}  // namespace
+
+int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens, long budget) {
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    int order[kMaxCells];
+    for (int i = 0; i < cells; ++i) order[i] = i;
+    for (int i = cells - 1; i > 0; --i) {
+        int j = static_cast<int>(nextRandom(rng) % static_cast<uint64_t>(i + 1));
+        int t = order[i];
+        order[i] = order[j];
+        order[j] = t;
+    }
+    int givens = cells;
+    for (int i = 0; i < cells; ++i) {
+        const int rc = removable(boxEdge, question, order[i], budget);
+        if (rc < 0) return -1;
+        if (rc == 1 && --givens < minimumGivens) return -1;
+    }
+    return givens;
+}
+
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
+    // What an ordinary run leaves or expects in the solver's globals.
+    const int savedBox = boxSize;
+    const bool savedTrace = traceMode;
+    const int savedTrialCount = trialCount;
+    const long savedTrialStart = trialStart;
+    const long savedLastProgress = lastProgress;
+    const int savedLimit = trialTimeLimit;
+    const int savedInterval = trialProgressInterval;
+    const int savedListed = listedCount;
+    const int savedDeepest = deepestLevel;
+    const int savedDepth = redundancyDepth;
+
+    setSize(boxEdge);
+    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(cellCount));
+    trialTimeLimit = timeLimit;
+    trialProgressInterval = 0;
+    trialCount = 0;
+    listedCount = 0;
+    if (FILE* quiet = nullStream()) uerrmsginit("# ", quiet);
+    // The flags of an ordinary run without /P, plus the two quiet bits.
+    const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
+    const int result = solveOne(flags, gradeData, gradeBoard);
+    uerrmsginit("# ", stdout);
+    if (trials) *trials = trialCount;
+
+    int level = 0;
+    if (result == srSolved) {
+        const int bits = gradeBoard.levelBits;
+        level = (bits & 0x1000) ? 5 : (bits & 0x800) ? 4 : (bits & 0x400) ? 3 : (bits & 0x200) ? 2 : 1;
+    }
+
+    setSize(savedBox);
+    traceMode = savedTrace;
+    trialCount = savedTrialCount;
+    trialStart = savedTrialStart;
+    lastProgress = savedLastProgress;
+    trialTimeLimit = savedLimit;
+    trialProgressInterval = savedInterval;
+    listedCount = savedListed;
+    deepestLevel = savedDeepest;
+    redundancyDepth = savedDepth;
+    return level;
+}
+
+const char* levelWord(int level) {
+    if (level < 1 || level > 5) return "";
+    return solveLevelWord(0x100 << (level - 1));
+}
+
+int makeAttempt(uint64_t seed, int boxEdge, int minimumGivens, int timeLimit, GeneratedQuestion& out) {
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    uint64_t rng = seed;
+    out.boxEdge = boxEdge;
+    out.seed = seed;
+    out.trials = 0;
+    fillRandomGrid(boxEdge, rng, out.solution);
+    std::memcpy(out.question, out.solution, sizeof(int) * static_cast<size_t>(cells));
+    out.givens = reduceToMinimal(boxEdge, rng, out.question, minimumGivens, countBudget(boxEdge));
+    if (out.givens < 0) return gaNotMinimal;
+    out.level = gradeQuestion(boxEdge, out.question, timeLimit, &out.trials);
+    return out.level;
+}
+
+uint64_t nextAttemptSeed(uint64_t seed) { return nextRandom(seed); }

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""Checks the questions that vok's generator (/G) writes.
+
+For every generated question: the comment line's figures match the grid,
+it has at least the least number of givens, exactly one completion, and is
+minimal (leaving out any one given gives two or more completions; on
+16 x 16, checked for a sample of the givens); the
+ordinary vok run on the output prints, question by question, the level word
+that the generator claimed. A level asked for is the level made. The same
+seed gives the same bytes, and a question's own seed with /G1 makes it again.
+Completions are counted here with an exact cover search of its own.
+
+usage: check_generate.py VOK
+"""
+import csv
+import io
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+HEADER = re.compile(r'^# vok /G (\d+)/(\d+) level (\S+), (\d+) givens, seed (\d+)$')
+
+
+def run(vok, *args):
+    out = subprocess.run([vok] + list(args), capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
+    if out.returncode != 0:
+        raise SystemExit('vok %s: exit status %d' % (' '.join(args), out.returncode))
+    return out.stdout
+
+
+def parse(text):
+    """Returns the questions of a generator output: (header fields, grid)."""
+    questions = []
+    lines = text.decode('ascii').split('\n')
+    i = 0
+    while i < len(lines):
+        m = HEADER.match(lines[i])
+        i += 1
+        if not m:
+            continue
+        rows = []
+        while i < len(lines) and lines[i] != '':
+            if not lines[i].startswith('#'):
+                rows.append([0 if t == '_' else int(t) for t in lines[i].split()])
+            i += 1
+        questions.append((m.groups(), rows))
+    return questions
+
+
+_MATRICES = {}
+
+
+def matrix(side):
+    """Exact cover matrix of a grid of side: for each placement (row, column,
+    number) its four constraints (cell, number in row, in column, in box),
+    and for each constraint the placements that meet it."""
+    if side not in _MATRICES:
+        box = int(round(side ** 0.5))
+        rows = {}
+        columns = {}
+        for r in range(side):
+            for c in range(side):
+                for v in range(side):
+                    key = (r * side + c) * side + v
+                    rows[key] = (r * side + c, side * side + r * side + v, 2 * side * side + c * side + v,
+                                 3 * side * side + ((r // box) * box + c // box) * side + v)
+                    for col in rows[key]:
+                        columns.setdefault(col, []).append(key)
+        _MATRICES[side] = rows, columns
+    return _MATRICES[side]
+
+
+def count_completions(grid, limit=2, forbid=None):
+    """Number of completions of grid (list of rows), up to limit; with forbid
+    = (cell index, number), completions with that number there do not count."""
+    side = len(grid)
+    rows, base = matrix(side)
+    columns = {col: set(keys) for col, keys in base.items()}
+
+    def select(key):
+        removed = []
+        for col in rows[key]:
+            for other in columns[col]:
+                for col2 in rows[other]:
+                    if col2 != col:
+                        columns[col2].discard(other)
+            removed.append(columns.pop(col))
+        return removed
+
+    def deselect(key, removed):
+        for col in reversed(rows[key]):
+            columns[col] = removed.pop()
+            for other in columns[col]:
+                for col2 in rows[other]:
+                    if col2 != col:
+                        columns[col2].add(other)
+
+    for r in range(side):
+        for c in range(side):
+            v = grid[r][c]
+            if v:
+                key = (r * side + c) * side + v - 1
+                if any(col not in columns or key not in columns[col] for col in rows[key]):
+                    return 0
+                select(key)
+    if forbid:
+        key = forbid[0] * side + forbid[1] - 1
+        for col in rows[key]:
+            if col in columns:
+                columns[col].discard(key)
+
+    found = 0
+
+    def search():
+        nonlocal found
+        if not columns:
+            found += 1
+            return
+        col = min(zip(map(len, columns.values()), columns))[1]
+        for key in list(columns[col]):
+            removed = select(key)
+            search()
+            deselect(key, removed)
+            if found >= limit:
+                return
+
+    search()
+    return found
+
+
+def check_question(fields, grid, minimum, sample=None):
+    index, total, word, givens, seed = fields
+    side = len(grid)
+    assert side in (9, 16, 25) and all(len(row) == side for row in grid), 'shape of question %s' % index
+    cells = [(r, c) for r in range(side) for c in range(side) if grid[r][c]]
+    assert len(cells) == int(givens), 'question %s: %d givens, comment says %s' % (index, len(cells), givens)
+    assert len(cells) >= minimum, 'question %s: only %d givens' % (index, len(cells))
+    assert count_completions(grid) == 1, 'question %s: not exactly one completion' % index
+    # Minimal: without any one given, a completion with another number in
+    # its cell exists (so, with the one known, two or more).
+    for r, c in cells[:sample]:
+        v = grid[r][c]
+        grid[r][c] = 0
+        n = count_completions(grid, 1, (r * side + c, v))
+        grid[r][c] = v
+        assert n == 1, 'question %s: given at %d,%d can be left out' % (index, r + 1, c + 1)
+
+
+def ordinary_levels(vok, text):
+    with tempfile.NamedTemporaryFile('wb', suffix='.txt', delete=False) as f:
+        f.write(text)
+        path = f.name
+    try:
+        out = run(vok, path, '/Np', '/N9').decode('ascii')
+    finally:
+        os.unlink(path)
+    return re.findall(r'^# ====== Success ======  (\S+) !!$', out, re.M)
+
+
+def check_run(vok, args, count, level=None, minimum=18, sample=None):
+    text = run(vok, *args)
+    assert text == run(vok, *args), '%s: a second run differs' % ' '.join(args)
+    questions = parse(text)
+    assert len(questions) == count, '%s: %d questions' % (' '.join(args), len(questions))
+    for fields, grid in questions:
+        check_question(fields, grid, minimum, sample)
+        if level:
+            assert fields[2] == level, 'question %s: level %s, asked %s' % (fields[0], fields[2], level)
+    claimed = [fields[2] for fields, _ in questions]
+    assert ordinary_levels(vok, text) == claimed, '%s: the ordinary run prints other levels' % ' '.join(args)
+    return questions
+
+
+# Arguments that end the run: (argument, extra arguments).
+BAD_ARGUMENTS = ['/G0', '/G1/6', '/G1/0/2', '/G1/0/6', '/G1/-1', '/Gx', '/G2/3/4x', '/G99999999999',
+                 '/S', '/Sx', '/S-1', '/S12a', '/S18446744073709551616']
+
+
+def check_bad_arguments(vok):
+    for arg in BAD_ARGUMENTS:
+        out = subprocess.run([vok, arg], capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        want = ('# vok:v1.2: undefined option parm(%s)\n' % arg).encode()
+        assert out.stdout == want and out.returncode == 8, '%s: %r, status %d' % (arg, out.stdout, out.returncode)
+    # The largest seed is taken; with "/G" alone one 9 x 9 question is made.
+    text = run(vok, '/G', '/S18446744073709551615')
+    assert text.startswith(b'# vok /G seed 18446744073709551615\n# vok /G 1/1 level '), text[:80]
+
+
+def one_line(grid):
+    return ''.join('.' if v == 0 else '123456789abcdefghijklmnop'[v - 1] for row in grid for v in row)
+
+
+def check_records(vok, args):
+    """/Oc and /Oj give, per question, the text output's question, level,
+    givens and seed, result solved, one solution, and a solution that
+    completes the question."""
+    questions = parse(run(vok, *args))
+    rows = list(csv.DictReader(io.StringIO(run(vok, *args, '/Oc').decode('ascii'), newline='')))
+    objects = [json.loads(line) for line in run(vok, *args, '/Oj').decode('ascii').splitlines()]
+    assert len(rows) == len(objects) == len(questions), 'records: %d, %d for %d questions' % (
+        len(rows), len(objects), len(questions))
+    for (fields, grid), row, obj in zip(questions, rows, objects):
+        index, total, word, givens, seed = fields
+        for rec, number in ((row, str), (obj, int)):
+            assert rec['index'] == number(index) and rec['size'] == number(len(grid)), rec
+            assert rec['givens'] == number(givens) and rec['seed'] == number(seed), rec
+            assert rec['result'] == 'solved' and rec['level'] == word and rec['solutions'] == number(1), rec
+            assert rec['question'] == one_line(grid), rec
+            solution = rec['solution']
+            assert all(q in ('.', a) for q, a in zip(rec['question'], solution)) and '.' not in solution, rec
+        assert list(row)[-1] == 'seed' and list(obj)[-1] == 'seed', 'seed is the last field'
+
+
+def main():
+    vok = os.path.abspath(sys.argv[1])
+    check_bad_arguments(vok)
+    check_run(vok, ['/G180', '/S20261217'], 180)
+    check_run(vok, ['/G20/3', '/S7'], 20, 'Hard')
+    check_run(vok, ['/G5/1', '/S8'], 5, 'Easy')
+    check_run(vok, ['/G10', '/S9', '/M26'], 10, minimum=26)
+    # 16 x 16: minimality of a sample of the givens only (this search is slow there).
+    big = check_run(vok, ['/G2/0/4', '/S17'], 2, sample=6)
+    # A question's own seed makes it again alone.
+    fields, grid = big[1]
+    again = parse(run(vok, '/G1/0/4', '/S' + fields[4]))
+    assert again[0][1] == grid and again[0][0][2:] == fields[2:], '16x16 question 2 not made again from its seed'
+    check_records(vok, ['/G3', '/S42'])
+    check_records(vok, ['/G1/0/4', '/S16'])
+    print('generated questions checked')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
