@@ -40,6 +40,7 @@ int solveFile(const char* fileName) {
         ++read;
         int solveFlags = static_cast<int>(runFlags & 0xF40F);
         if (solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit) != 0) ++failed;
+        uerrcheckout();
     }
     if (read > 1) uerrmsg("Result: %d success in %d questions", jpSummary, read - failed, read);
     std::fclose(file);
@@ -54,11 +55,13 @@ int vokMain(int argc, char** argv) {
     uerrsetbeep(1);
     if (argc <= 1) {
         showUsage();
+        uerrcheckout();
         return 4;
     }
     const char* fileName = parseArguments(argc, argv);
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);
     showBanner();
+    uerrcheckout();
     return 0;
 }

@@ -98,7 +98,7 @@ void* umalloc(uint32_t size) {
         uerrbeep();
         std::printf("\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
                     static_cast<long>(account.highWater));
-        std::exit(kExitHeapExhausted);
+        uexit(kExitHeapExhausted);
     }
     return block;
 }
@@ -112,7 +112,7 @@ void* ucalloc(uint32_t count, uint32_t size) {
         uerrbeep();
         std::printf("\n!! storage shortage,calloc failed(req no=%u,size=%u,current amount=%ld)!!\n", count, size,
                     static_cast<long>(account.highWater));
-        std::exit(kExitHeapExhausted);
+        uexit(kExitHeapExhausted);
     }
     return block;
 }

@@ -1,5 +1,6 @@
 #include "support/messages.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,7 +78,7 @@ void uerrinit(const char* prefix, FILE* stream) {
 void uerrsetbeep(int on) { beepAtFatal = on != 0; }
 
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
-    if (formatBusy) std::exit(16);  // re-entered through the fatal path
+    if (formatBusy) uexit(16);  // re-entered through the fatal path
     formatBusy = true;
     decideLanguage();
     const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
@@ -139,7 +140,10 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
         std::fflush(promptStream);
         int key = ureadkey();
         pageLineCount = 1;
-        if (key == 'q' || key == 'Q') std::exit(1);
+        if (key == 'q' || key == 'Q') {
+            uerrcheckout();
+            uexit(1);
+        }
         if (oneScreen && text[0] != '\n') std::fputs("\n", promptStream);
     }
     std::fprintf(out, "%s", text);
@@ -153,7 +157,8 @@ int uerrscrheight() {
     if (rc == 0) return mode.rows;
     if (rc == 1) return 32767;
     std::printf("\nAt uerrscrheight;uviogetmode failed rc=%d\n", rc);
-    std::exit(8);
+    uerrcheckout();
+    uexit(8);
 }
 
 void uerrbeep() { uwritebel(); }
@@ -167,14 +172,31 @@ void uerrexit(const char* english, const char* japanese, ...) {
     if (fatalDepth > 0) {
         std::fprintf(out, "%s\n", text);
         std::printf("Error in error process,program terminate!!\n");
-        std::exit(16);
+        uexit(16);
     }
     fatalDepth = 1;
     std::fprintf(out, "%s\n", text);
     if (beepAtFatal) uerrbeep();
-    std::exit(8);
+    uerrcheckout();
+    uexit(8);
 }
 
 void uerrfailed(const char* operation, const char* object, int rc) {
     uerrexit("%s failed for %s,rc=%d", nullptr, operation, object, rc);
+}
+
+void (*uexithook)(int status) = nullptr;
+
+void uexit(int status) {
+    if (uexithook) uexithook(status);
+    std::exit(status);
+}
+
+void uerrcheckout() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    // A write that failed earlier may have left no error number behind.
+    int reason = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "vok: write error: %s\n", std::strerror(reason));
+    uexit(kExitWriteError);
 }

@@ -26,6 +26,20 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
 int uerrscrheight();
 void uerrbeep();
 
+// Ends the process with status: every end of the run passes here, so that a
+// harness can catch it (uexithook, when set, is called first and may jump
+// away instead of returning).
+[[noreturn]] void uexit(int status);
+extern void (*uexithook)(int status);
+
+// Status of a run whose standard output did not take everything.
+const int kExitWriteError = 74;
+
+// Checks that standard output took everything written so far (flush and
+// error flag). On a failure writes "vok: write error: <reason>" to standard
+// error and ends the process with status 74.
+void uerrcheckout();
+
 // Fatal message with the fatal prefix; ends the process with status 8.
 [[noreturn]] void uerrexit(const char* english, const char* japanese, ...);
 // Fatal message for a failed system call.
