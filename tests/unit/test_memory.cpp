@@ -1,6 +1,8 @@
 // Tracked memory manager: the account, the refusals and release checks, heap
 // exhaustion, and no storage left behind by a solve that needs trials.
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -260,6 +262,33 @@ TEST_F(MemoryDeathTest, HeapExhaustionEndsWithItsOwnStatusAndLine) {
         testing::ExitedWithCode(kExitHeapExhausted), text);
     ufree(held);
 #endif
+}
+
+void* failingRealloc(void*, size_t) { return nullptr; }
+
+// A block that the registry cannot record is never handed out: when the
+// registry cannot grow, the request ends as exhaustion, not at its release.
+TEST_F(MemoryDeathTest, ARegistryThatCannotGrowIsExhaustion) {
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            uregistryrealloc = failingRealloc;
+            std::vector<void*> blocks;
+            for (int i = 0; i < 100000; ++i) blocks.push_back(umalloc(8));
+            for (void* b : blocks) ufree(b);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(kExitHeapExhausted),
+        "^\n!! storage shortage,malloc failed\\(reqsize=8,current total=[0-9]+\\) !!\n$");
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            uregistryrealloc = failingRealloc;
+            for (int i = 0; i < 100000; ++i) ucalloc(2, 4);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(kExitHeapExhausted),
+        "^\n!! storage shortage,calloc failed\\(req no=2,size=4,current amount=[0-9]+\\)!!\n$");
 }
 
 TEST_F(MemoryTest, ASolveThatNeedsTrialsGivesBackEveryBlock) {
