@@ -29,6 +29,8 @@ int solveFile(const char* fileName) {
     if (first == EOF && std::ferror(file)) uerrexit("%s Open failed", nullptr, fileName);
     if (first != EOF) std::ungetc(first, file);
 
+    questionFileName = fileName;
+
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
     runFlags |= static_cast<uint32_t>(redundancyDepth & 0xF) << 12;
     if (timeLimit == 0) timeLimit = 15;

@@ -16,6 +16,7 @@ namespace {
 const int kMsgCapacity = 4096;
 char msgBuffer[kMsgCapacity];
 bool formatBusy = false;
+long long hiddenCount = 0;  // characters left out of the next message's text
 
 char infoPrefix[64] = "";
 FILE* infoStream = nullptr;
@@ -77,6 +78,8 @@ void uerrinit(const char* prefix, FILE* stream) {
 
 void uerrsetbeep(int on) { beepAtFatal = on != 0; }
 
+void uerrhidden(long long count) { hiddenCount = count; }
+
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
     if (formatBusy) uexit(16);  // re-entered through the fatal path
     formatBusy = true;
@@ -99,7 +102,9 @@ const char* uerrfmt(const char* prefix, const char* english, const char* japanes
             }
         }
     }
-    int total = expand(buf, cap, prefix, fmt, args);
+    long long whole = expand(buf, cap, prefix, fmt, args) + hiddenCount;
+    hiddenCount = 0;
+    int total = whole > 2147483647LL ? 2147483647 : static_cast<int>(whole);
     if (total >= cap) {
         uerrbeep();
         std::printf("\nToo long errmsg(%d>%d),memory may destroy!! \n", total, cap);

@@ -17,6 +17,11 @@ void uerrsetbeep(int on);
 // then the rest of the format expanded. Returns the shared message buffer.
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args);
 
+// The next formatted message quotes, as its last string argument, the kept
+// start of a longer text: count characters of it were left out. They count
+// towards the length that the "Too long errmsg" line shows.
+void uerrhidden(long long count);
+
 // Informational message: prefix "# ", the text and a newline.
 const char* uerrmsg(const char* english, const char* japanese, ...);
 

@@ -19,31 +19,9 @@
 #include "support/messages.h"
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VOK_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VOK_UNDER_ASAN 1
-#endif
-#endif
-
 using namespace testsupport;
 
 namespace {
-
-#ifndef VOK_UNDER_ASAN
-// Leaves the process little more address space than it already uses.
-void limitAddressSpace() {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-    struct rlimit rl = {limit, limit};
-    setrlimit(RLIMIT_AS, &rl);
-}
-#endif
 
 using MemoryTest = EngineTest;
 using MemoryDeathTest = MemoryTest;
