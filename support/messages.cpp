@@ -139,7 +139,10 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
     int n = pageLineCount;
     pageLineCount = n + 1;
     if (n >= pageLines) {
+        // What went to standard output comes before the prompt, also in a
+        // combined log.
         std::fflush(out);
+        std::fflush(stdout);
         if (oneScreen && !lastEndedWithNewline) std::fputs("\n", promptStream);
         std::fputs(japaneseMode ? jpPagePrompt : "continue--   Press Any Key", promptStream);
         std::fflush(promptStream);
