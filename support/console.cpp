@@ -1,10 +1,12 @@
 #include "support/console.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,6 +16,7 @@
 namespace {
 
 int dbcsKind = -1;  // cached codesetKind of the environment's locale
+int utf8Codeset = -1;  // cached: the environment's codeset is UTF-8
 
 // Upper-cases and drops '-' and '_' so that "Shift_JIS", "SHIFT-JIS" and
 // "shiftjis" compare equal.
@@ -34,14 +37,46 @@ bool inList(const char* name, const char* const* list) {
     return false;
 }
 
-int localeKind() {
-    if (dbcsKind < 0) {
-        // Look at the codeset that the environment asks for, then go back to
-        // the "C" locale so that nothing else in the program is affected.
-        const char* set = std::setlocale(LC_CTYPE, "");
-        dbcsKind = set ? codesetKind(nl_langinfo(CODESET)) : 0;
-        std::setlocale(LC_CTYPE, "C");
+// The first of the variables that is set and not empty, else "".
+const char* firstSet(const char* a, const char* b, const char* c) {
+    for (const char* name : {a, b, c}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return v;
     }
+    return "";
+}
+
+// The codeset part of a locale name ("ja_JP.UTF-8@x" gives "UTF-8").
+void codesetOfName(const char* locale, char* out, size_t cap) {
+    const char* dot = std::strchr(locale, '.');
+    size_t n = 0;
+    if (dot)
+        for (const char* p = dot + 1; *p && *p != '@' && n + 1 < cap; ++p) out[n++] = *p;
+    out[n] = '\0';
+}
+
+void learnLocale() {
+    if (dbcsKind >= 0) return;
+    // Look at the codeset that the environment asks for, then go back to
+    // the "C" locale so that nothing else in the program is affected. A
+    // locale that is not installed still names its codeset.
+    char name[64];
+    const char* set = std::setlocale(LC_CTYPE, "");
+    if (set) {
+        std::strncpy(name, nl_langinfo(CODESET), sizeof name - 1);
+        name[sizeof name - 1] = '\0';
+    } else {
+        codesetOfName(firstSet("LC_ALL", "LC_CTYPE", "LANG"), name, sizeof name);
+    }
+    std::setlocale(LC_CTYPE, "C");
+    dbcsKind = codesetKind(name);
+    char folded[64];
+    foldName(name, folded, sizeof folded);
+    utf8Codeset = std::strcmp(folded, "UTF8") == 0;
+}
+
+int localeKind() {
+    learnLocale();
     return dbcsKind;
 }
 
@@ -63,6 +98,13 @@ bool uisnt() { return false; }
 bool uisdbcs() { return localeKind() != 0; }
 
 bool uisjpconsole() { return uisdbcs() && localeKind() == 2; }
+
+bool uisjpmessages() { return std::strncmp(firstSet("LC_ALL", "LC_MESSAGES", "LANG"), "ja", 2) == 0; }
+
+bool uisutf8() {
+    learnLocale();
+    return utf8Codeset == 1;
+}
 
 int uviogetmode(VioMode* mode) {
     std::memset(mode, 0, sizeof *mode);

@@ -36,9 +36,13 @@ void copyPrefix(char* dst, const char* src) {
 
 void decideLanguage() {
     if (languageDecided) return;
-    japaneseMode = uisjpconsole();
+    japaneseMode = uisjpconsole() || uisjpmessages();
     languageDecided = true;
 }
+
+// A Japanese text in the bytes that the terminal reads: its UTF-8 twin when
+// the locale's codeset is UTF-8, else Shift-JIS as it is.
+const char* localJapanese(const char* cp932) { return uisutf8() ? jpUtf8(cp932) : cp932; }
 
 // Writes leading newlines, prefix and the expanded rest of fmt into buf of
 // capacity cap. Returns the length the whole text needs.
@@ -66,6 +70,13 @@ int expand(char* buf, int cap, const char* prefix, const char* fmt, va_list args
 
 }  // namespace
 
+const char* jpUtf8(const char* cp932) {
+    const char* const* from = jpTableCp932();
+    for (size_t i = 0; from[i]; ++i)
+        if (from[i] == cp932) return jpTableUtf8()[i];
+    return cp932;
+}
+
 void uerrmsginit(const char* prefix, FILE* stream) {
     copyPrefix(infoPrefix, prefix);
     infoStream = stream;
@@ -84,7 +95,7 @@ const char* uerrfmt(const char* prefix, const char* english, const char* japanes
     if (formatBusy) uexit(16);  // re-entered through the fatal path
     formatBusy = true;
     decideLanguage();
-    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
+    const char* fmt = (japaneseMode && japanese && *japanese) ? localJapanese(japanese) : english;
     if (!prefix) prefix = "";
 
     int len = static_cast<int>(std::strlen(fmt));
@@ -144,7 +155,7 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
         std::fflush(out);
         std::fflush(stdout);
         if (oneScreen && !lastEndedWithNewline) std::fputs("\n", promptStream);
-        std::fputs(japaneseMode ? jpPagePrompt : "continue--   Press Any Key", promptStream);
+        std::fputs(japaneseMode ? localJapanese(jpPagePrompt) : "continue--   Press Any Key", promptStream);
         std::fflush(promptStream);
         int key = ureadkey();
         pageLineCount = 1;

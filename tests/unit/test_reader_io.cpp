@@ -141,6 +141,7 @@ TEST_F(ReaderInput, ALongLineReadsAsItsShortForm) {
 TEST_F(ReaderInput, ALongLineIsEchoedCutWithItsRealLength) {
     ChildResult r = runInChild([] {
         runFlags |= rfEcho;
+        uerrmsginit("# ", stdout);
         std::string text = "#" + many('c', 19999) + "\r\n";
         FILE* f = fmemopen(&text[0], text.size(), "r");
         int q[kMaxCells];

@@ -36,6 +36,14 @@
 
 namespace testsupport {
 
+// The expected texts are Shift-JIS bytes: Japanese comes out so in any locale
+// whose codeset is not UTF-8. The tests run in the "C" locale whatever the
+// developer's environment says.
+inline const bool kCLocale = [] {
+    setenv("LC_ALL", "C", 1);
+    return true;
+}();
+
 // Leaves the process little more address space than it already uses (64 MiB).
 inline void limitAddressSpace() {
     long pages = 0;
