@@ -5,6 +5,8 @@
 # compiler and the file compiles under any source character set.
 #
 # usage: cmake -DICONV=iconv -DIN=msgjp.cpp -DOUT=msgjp_cp932.cpp -P cp932.cmake
+get_filename_component(outdir ${OUT} DIRECTORY)
+file(MAKE_DIRECTORY ${outdir})
 execute_process(COMMAND ${ICONV} -f UTF-8 -t CP932 ${IN}
                 OUTPUT_FILE ${OUT}.raw RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
