@@ -19,8 +19,11 @@ Board board;
 
 }  // namespace
 
+FILE* questionFile = nullptr;
+
 int solveFile(const char* fileName) {
     FILE* file = std::fopen(fileName, "rb");
+    questionFile = file;
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))
         uerrexit("%s Open failed", nullptr, fileName);
@@ -46,6 +49,7 @@ int solveFile(const char* fileName) {
     }
     if (read > 1) uerrmsg("Result: %d success in %d questions", jpSummary, read - failed, read);
     std::fclose(file);
+    questionFile = nullptr;
     return failed;
 }
 

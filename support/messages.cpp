@@ -91,6 +91,17 @@ void uerrsetbeep(int on) { beepAtFatal = on != 0; }
 
 void uerrhidden(long long count) { hiddenCount = count; }
 
+void uerrreset() {
+    formatBusy = false;
+    hiddenCount = 0;
+    fatalDepth = 0;
+    pageLines = 0;
+    pageLineCount = 0;
+    lastEndedWithNewline = false;
+    languageDecided = false;
+    japaneseMode = false;
+}
+
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
     if (formatBusy) uexit(16);  // re-entered through the fatal path
     formatBusy = true;

@@ -37,6 +37,10 @@ void uerrbeep();
 [[noreturn]] void uexit(int status);
 extern void (*uexithook)(int status);
 
+// Puts the message state (language, paging, fatal-end state) back to its
+// start, for a harness that runs the program many times in one process.
+void uerrreset();
+
 // Status of a run whose standard output did not take everything.
 const int kExitWriteError = 74;
 
