@@ -61,8 +61,10 @@ struct Packer {
 
     void put(char c) { out[len++] = c; }
 
-    // Nothing of the line is kept any more but the end of the current word
-    // (needs = blanks) or nothing at all (needs = none).
+    // True when nothing more of the line needs keeping: 25 words are done
+    // (then only the end of the line matters), or the current word runs on
+    // past what is kept and its number has ended (then only a blank, which
+    // ends the word, matters: blanksMatter).
     bool idle(bool& blanksMatter) const {
         blanksMatter = words < kMaxItems;
         return words >= kMaxItems || (wordLen > kTokenRoom && numState == 3);
