@@ -4,11 +4,65 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/count.h"
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
+
+namespace {
+
+// Dead-branch filter. The completions of a depth-0 Board are counted when its
+// trial search starts. Every trial Board descends from it, so with exactly one
+// completion S a trial Board that disagrees with S has no completion at all:
+// it can never be verified, found vague or saved, and outside trace mode its
+// solve prints nothing. Such candidates are rejected without a solve; with no
+// completion every candidate is. Two or more completions, or a count that ran
+// out of budget, filter nothing.
+const long kCountBudget = 100000;
+
+struct CompletionCount {
+    bool valid;
+    int size;                   // sideSize when counted
+    int result;                 // ccNone, ccOne, ccMany or ccUnknown
+    int grid[kMaxCells];        // placed numbers of the counted Board
+    int solution[kMaxCells];    // its completion when result is ccOne
+};
+
+CompletionCount counted;
+bool filterOn = false;  // while a depth-0 trial search runs with a useful count
+
+// True when b holds every number of the counted Board (it descends from it).
+bool holdsCounted(const Board& b) {
+    if (!counted.valid || counted.size != sideSize) return false;
+    for (int i = 0; i < cellCount; ++i)
+        if (counted.grid[i] != 0 && b.cells[i].num != counted.grid[i]) return false;
+    return true;
+}
+
+// A Board that descends from the counted one keeps its count: none stays
+// none, one stays one, and a count that ran out of budget is not tried again
+// in the same solve. Two or more may have become one, so that is recounted.
+void countMainBoard(const Board& b) {
+    if (holdsCounted(b) && counted.result != ccMany) return;
+    for (int i = 0; i < cellCount; ++i) counted.grid[i] = b.cells[i].num;
+    counted.size = sideSize;
+    counted.result = countCompletions(counted.grid, boxSize, 2, kCountBudget, counted.solution);
+    counted.valid = true;
+}
+
+// True when Board b can have no completion: it disagrees with S somewhere.
+bool deadBoard(const Board& b) {
+    if (counted.result == ccNone) return true;
+    for (int i = 0; i < cellCount; ++i) {
+        const int num = b.cells[i].num;
+        if (num != 0 && num != counted.solution[i]) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int trialCount = 0;
 long trialStart = 0;
@@ -61,6 +115,17 @@ int m9(Board& b) {
     for (int k = 1; k <= sideSize; ++k)
         if (cmask & numBit[k]) candidates[count++] = k;
 
+    const bool filterOwner = d == 0 && !traceMode;
+    if (filterOwner) {
+        countMainBoard(b);
+        filterOn = counted.result == ccNone || counted.result == ccOne;
+    }
+
+    // A trial copy differs from the Board only in the tried cell, so it is
+    // dead when the Board is, or when v is not S's number there.
+    const bool boardDead = filterOn && deadBoard(b);
+    const int cell = row * sideSize + col;
+
     Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
     Board& trial = boards[0];
     Board& saved = boards[1];
@@ -68,6 +133,7 @@ int m9(Board& b) {
     int found = 0;
     for (int i = 0; i < count; ++i) {
         const int v = candidates[i];
+        if (filterOn && (boardDead || v != counted.solution[cell])) continue;
         copyBoard(trial, b);
         trial.trialDepth = d + 1;
         if (!traceMode) trial.flags &= ~bfPilot;
@@ -102,6 +168,7 @@ int m9(Board& b) {
     }
     const int depth = solutions == 1 ? saved.trialDepth : 0;
     ufree(boards);
+    if (filterOwner) filterOn = false;
 
     if (b.flags & bfTimeout) return -1;
     if (solutions == 0) return 0;

@@ -1,0 +1,356 @@
+// Exact completion counter: constraint propagation (naked and hidden
+// singles, box/line locking) and depth-first search on the cell with the
+// fewest candidates. All working storage is static; nothing is allocated.
+#include "engine/count.h"
+
+#include <cstring>
+
+namespace {
+
+const int kMaxUnits = 3 * kMaxSide;
+const int kMaxPeers = 3 * kMaxSide;     // 20, 39 or 72 in use
+
+// Cell lists of one grid size, built once.
+struct Geometry {
+    bool built;
+    int n, side, cells, units;
+    uint32_t full;
+    int unitCells[kMaxUnits][kMaxSide];     // rows, then columns, then boxes
+    int cellUnits[kMaxCells][3];
+    int peers[kMaxCells][kMaxPeers];
+    int peerCount;
+};
+
+Geometry geometries[3];
+
+const Geometry& geometryFor(int n) {
+    Geometry& g = geometries[n - 3];
+    if (g.built) return g;
+    g.n = n;
+    g.side = n * n;
+    g.cells = g.side * g.side;
+    g.units = 3 * g.side;
+    g.full = (1u << g.side) - 1;
+    for (int r = 0; r < g.side; ++r)
+        for (int c = 0; c < g.side; ++c) {
+            const int i = r * g.side + c;
+            const int box = (r / n) * n + c / n;
+            const int inBox = (r % n) * n + c % n;
+            g.unitCells[r][c] = i;
+            g.unitCells[g.side + c][r] = i;
+            g.unitCells[2 * g.side + box][inBox] = i;
+            g.cellUnits[i][0] = r;
+            g.cellUnits[i][1] = g.side + c;
+            g.cellUnits[i][2] = 2 * g.side + box;
+        }
+    for (int i = 0; i < g.cells; ++i) {
+        int count = 0;
+        for (int j = 0; j < g.cells; ++j) {
+            if (j == i) continue;
+            const bool shares = g.cellUnits[i][0] == g.cellUnits[j][0] || g.cellUnits[i][1] == g.cellUnits[j][1] ||
+                                g.cellUnits[i][2] == g.cellUnits[j][2];
+            if (shares) g.peers[i][count++] = j;
+        }
+        g.peerCount = count;
+    }
+    g.built = true;
+    return g;
+}
+
+// One node of the search: candidates per cell (0 once placed), the numbers
+// placed per unit, and the open cells left.
+struct State {
+    uint32_t cand[kMaxCells];
+    uint32_t done[kMaxUnits];
+    int open;
+};
+
+// Search of one count.
+struct Search {
+    const Geometry* g;
+    int limit;
+    long budget;
+    long nodes;
+    bool outOfBudget;
+    int found;
+    int* solution;
+    uint64_t* rng;
+    int queue[kMaxCells];
+    int queued;
+};
+
+State stack[kMaxCells + 2];
+
+// The number placed in each cell, as a bit. Written at every placement; when
+// a search reaches a full grid, each cell's latest write is from the path
+// that led there, since a placed cell is never placed again below.
+uint32_t placedBit[kMaxCells];
+
+inline int bitCount(uint32_t m) {
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+inline int lowestNumber(uint32_t bit) { return __builtin_ctz(bit) + 1; }
+
+inline void copyState(State& dst, const State& src, const Geometry& g) {
+    std::memcpy(dst.cand, src.cand, sizeof(uint32_t) * static_cast<size_t>(g.cells));
+    std::memcpy(dst.done, src.done, sizeof(uint32_t) * static_cast<size_t>(g.units));
+    dst.open = src.open;
+}
+
+// Places bit at cell and removes it from the peers; cells left with one
+// candidate are queued. False on a contradiction.
+bool assign(Search& s, State& st, int cell, uint32_t bit) {
+    const Geometry& g = *s.g;
+    for (int k = 0; k < 3; ++k) {
+        uint32_t& d = st.done[g.cellUnits[cell][k]];
+        if (d & bit) return false;
+        d |= bit;
+    }
+    st.cand[cell] = 0;
+    placedBit[cell] = bit;
+    --st.open;
+    const int* peers = g.peers[cell];
+    for (int k = 0; k < g.peerCount; ++k) {
+        const int p = peers[k];
+        uint32_t c = st.cand[p];
+        if (!(c & bit)) continue;
+        c &= ~bit;
+        st.cand[p] = c;
+        if (c == 0) return false;
+        if ((c & (c - 1)) == 0) s.queue[s.queued++] = p;
+    }
+    return true;
+}
+
+bool drainQueue(Search& s, State& st) {
+    while (s.queued > 0) {
+        const int p = s.queue[--s.queued];
+        const uint32_t c = st.cand[p];
+        if (c == 0) continue;  // placed meanwhile
+        if (!assign(s, st, p, c)) return false;
+    }
+    return true;
+}
+
+// Hidden singles over every unit. Sets progress when something was placed.
+// The size is a template parameter so that the unit loops have fixed bounds.
+template <int Side>
+bool hiddenSingles(Search& s, State& st, bool& progress) {
+    const Geometry& g = *s.g;
+    const uint32_t full = (1u << Side) - 1;
+    for (int u = 0; u < 3 * Side; ++u) {
+        if (st.done[u] == full) continue;
+        const int* cells = g.unitCells[u];
+        uint32_t once = 0, twice = 0;
+        for (int k = 0; k < Side; ++k) {
+            const uint32_t c = st.cand[cells[k]];
+            twice |= once & c;
+            once |= c;
+        }
+        if ((once | st.done[u]) != full) return false;
+        uint32_t singles = once & ~twice;
+        while (singles) {
+            const uint32_t bit = singles & (0u - singles);
+            singles &= singles - 1;
+            if (st.done[u] & bit) continue;  // placed meanwhile by a naked single
+            int cell = -1;
+            for (int k = 0; k < Side; ++k) {
+                const uint32_t c = st.cand[cells[k]];
+                if (c & bit) {
+                    cell = cells[k];
+                    break;
+                }
+            }
+            if (cell < 0) return false;  // its only cell took another number
+            if (!assign(s, st, cell, bit) || !drainQueue(s, st)) return false;
+            progress = true;
+        }
+    }
+    return true;
+}
+
+// Removes mask from the open cells of one unit that lie outside one box/line
+// intersection; sets progress on a change.
+bool removeOutside(Search& s, State& st, const int* cells, int skipFirst, int skipStride, int skipCount,
+                   uint32_t mask, bool& progress) {
+    const Geometry& g = *s.g;
+    for (int k = 0; k < g.side; ++k) {
+        const int pos = k - skipFirst;
+        if (pos >= 0 && pos % skipStride == 0 && pos / skipStride < skipCount) continue;
+        uint32_t c = st.cand[cells[k]];
+        if (!(c & mask)) continue;
+        c &= ~mask;
+        st.cand[cells[k]] = c;
+        if (c == 0) return false;
+        if ((c & (c - 1)) == 0) s.queue[s.queued++] = cells[k];
+        progress = true;
+    }
+    return true;
+}
+
+// Box/line locking: a number confined to one line within a box leaves the
+// rest of that line, and one confined to one box within a line leaves the
+// rest of that box. Works on the intersections of lines and boxes; a unit is
+// scanned only when there is something to remove from it.
+bool locking(Search& s, State& st, bool& progress) {
+    const Geometry& g = *s.g;
+    const int n = g.n;
+    uint32_t seg[kMaxSide][5];  // [line][box position along the line]
+    for (int kind = 0; kind < 2; ++kind) {  // 0 rows, 1 columns
+        for (int line = 0; line < g.side; ++line) {
+            const int* cells = g.unitCells[kind * g.side + line];
+            for (int b = 0; b < n; ++b) {
+                uint32_t m = 0;
+                for (int j = 0; j < n; ++j) {
+                    m |= st.cand[cells[b * n + j]];
+                }
+                seg[line][b] = m;
+            }
+        }
+        for (int line = 0; line < g.side; ++line) {
+            const int band = line / n;
+            const int off = line % n;
+            for (int b = 0; b < n; ++b) {
+                const uint32_t here = seg[line][b];
+                if (!here) continue;
+                uint32_t lineRest = 0;  // the line outside this box
+                uint32_t boxRest = 0;   // the box outside this line
+                for (int o = 0; o < n; ++o) {
+                    if (o != b) lineRest |= seg[line][o];
+                    if (o != off) boxRest |= seg[band * n + o][b];
+                }
+                const uint32_t toBox = here & ~lineRest & boxRest;
+                if (toBox) {
+                    const int box = kind == 0 ? band * n + b : b * n + band;
+                    const int* boxCells = g.unitCells[2 * g.side + box];
+                    bool ok = kind == 0 ? removeOutside(s, st, boxCells, off * n, 1, n, toBox, progress)
+                                        : removeOutside(s, st, boxCells, off, n, n, toBox, progress);
+                    if (!ok) return false;
+                }
+                const uint32_t toLine = here & ~boxRest & lineRest;
+                if (toLine) {
+                    const int* lineCells = g.unitCells[kind * g.side + line];
+                    if (!removeOutside(s, st, lineCells, b * n, 1, n, toLine, progress)) return false;
+                }
+            }
+        }
+        if (!drainQueue(s, st)) return false;
+    }
+    return true;
+}
+
+bool propagate(Search& s, State& st) {
+    if (!drainQueue(s, st)) return false;
+    for (;;) {
+        if (st.open == 0) return true;
+        bool progress = false;
+        const bool ok = s.g->side == 9    ? hiddenSingles<9>(s, st, progress)
+                        : s.g->side == 16 ? hiddenSingles<16>(s, st, progress)
+                                          : hiddenSingles<25>(s, st, progress);
+        if (!ok) return false;
+        if (progress) continue;
+        // On 9 x 9 grids locking saves fewer nodes than it costs.
+        if (s.g->side == 9) return true;
+        if (!locking(s, st, progress)) return false;
+        if (!progress) return true;
+    }
+}
+
+void record(Search& s) {
+    if (++s.found == 1 && s.solution) {
+        for (int i = 0; i < s.g->cells; ++i) s.solution[i] = lowestNumber(placedBit[i]);
+    }
+}
+
+void search(Search& s, int depth) {
+    State& st = stack[depth];
+    if (!propagate(s, st)) return;
+    if (st.open == 0) {
+        record(s);
+        return;
+    }
+    if (s.budget != 0 && ++s.nodes > s.budget) {
+        s.outOfBudget = true;
+        return;
+    }
+    const Geometry& g = *s.g;
+    int best = -1;
+    int bestCount = 99;
+    for (int i = 0; i < g.cells; ++i) {
+        const uint32_t c = st.cand[i];
+        if (c == 0) continue;
+        const int count = bitCount(c);
+        if (count < bestCount) {
+            best = i;
+            bestCount = count;
+            if (count == 2) break;
+        }
+    }
+    uint32_t bits[kMaxSide];
+    int count = 0;
+    for (uint32_t m = st.cand[best]; m; m &= m - 1) bits[count++] = m & (0u - m);
+    if (s.rng) {
+        for (int k = count - 1; k > 0; --k) {
+            const int j = static_cast<int>(nextRandom(*s.rng) % static_cast<uint64_t>(k + 1));
+            const uint32_t t = bits[k];
+            bits[k] = bits[j];
+            bits[j] = t;
+        }
+    }
+    State& next = stack[depth + 1];
+    for (int k = 0; k < count; ++k) {
+        copyState(next, st, g);
+        s.queued = 0;
+        if (assign(s, next, best, bits[k])) search(s, depth + 1);
+        if (s.found >= s.limit || s.outOfBudget) return;
+    }
+}
+
+}  // namespace
+
+uint64_t nextRandom(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* solution, uint64_t* rng) {
+    if (boxEdge < 3 || boxEdge > 5) return ccNone;
+    const Geometry& g = geometryFor(boxEdge);
+    Search s;
+    s.g = &g;
+    s.limit = limit < 1 ? 1 : limit;
+    s.budget = budget;
+    s.nodes = 0;
+    s.outOfBudget = false;
+    s.found = 0;
+    s.solution = solution;
+    s.rng = rng;
+    s.queued = 0;
+
+    State& st = stack[0];
+    for (int i = 0; i < g.cells; ++i) st.cand[i] = g.full;
+    std::memset(st.done, 0, sizeof(uint32_t) * static_cast<size_t>(g.units));
+    st.open = g.cells;
+    for (int i = 0; i < g.cells; ++i) {
+        const int v = grid[i];
+        if (v == 0) continue;
+        if (v < 0 || v > g.side) return ccNone;
+        const uint32_t bit = 1u << (v - 1);
+        if (!(st.cand[i] & bit)) return ccNone;
+        if (!assign(s, st, i, bit)) return ccNone;
+    }
+    search(s, 0);
+    if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;
+    if (s.outOfBudget) return ccUnknown;
+    return s.found;
+}
+
+int countBoardCompletions(const Board& b, int limit, long budget, int* solution) {
+    int grid[kMaxCells];
+    for (int i = 0; i < cellCount; ++i) grid[i] = b.cells[i].num;
+    return countCompletions(grid, boxSize, limit, budget, solution);
+}

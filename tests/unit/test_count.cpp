@@ -1,0 +1,146 @@
+// The exact completion counter on hand-built grids of all three sizes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/count.h"
+#include "test_support.h"
+
+namespace {
+
+using Grid = std::vector<int>;
+
+// A complete grid of box edge n: the usual shifted pattern.
+Grid patternGrid(int n) {
+    const int side = n * n;
+    Grid g(side * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) g[r * side + c] = ((r % n) * n + r / n + c) % side + 1;
+    return g;
+}
+
+Grid fromDigits(const char* text) {
+    Grid g;
+    for (const char* p = text; *p; ++p) g.push_back(*p >= '1' && *p <= '9' ? *p - '0' : 0);
+    return g;
+}
+
+// Empties every cell that holds 1 or 2: swapping the two numbers everywhere
+// gives a second completion.
+void openTwoNumbers(Grid& g) {
+    for (int& v : g)
+        if (v == 1 || v == 2) v = 0;
+}
+
+struct CountCase {
+    std::string name;
+    int n;
+    Grid grid;
+    int want;
+};
+
+std::vector<CountCase> countCases() {
+    std::vector<CountCase> cases;
+    const char* hard = "85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.";
+    cases.push_back({"hard 9x9", 3, fromDigits(hard), ccOne});
+    cases.push_back({"full 9x9", 3, fromDigits(testsupport::kSolution), ccOne});
+    cases.push_back({"empty 9x9", 3, Grid(81, 0), ccMany});
+    for (int n = 3; n <= 5; ++n) {
+        const int side = n * n;
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        Grid full = patternGrid(n);
+        cases.push_back({"full " + size, n, full, ccOne});
+
+        Grid onePerRow = full;
+        for (int r = 0; r < side; ++r) onePerRow[r * side + (r * 7) % side] = 0;
+        cases.push_back({"one gap a row " + size, n, onePerRow, ccOne});
+
+        Grid swap = full;
+        openTwoNumbers(swap);
+        cases.push_back({"two numbers open " + size, n, swap, ccMany});
+
+        // The two placed numbers of a row clash.
+        Grid clash(side * side, 0);
+        clash[0] = 1;
+        clash[side - 1] = 1;
+        cases.push_back({"duplicate in a row " + size, n, clash, ccNone});
+
+        // No clash, but the last cell of row 0 sees every number.
+        Grid blocked(side * side, 0);
+        for (int c = 0; c < side - 1; ++c) blocked[c] = c + 1;
+        blocked[side * side - 1] = side;
+        cases.push_back({"cell without candidates " + size, n, blocked, ccNone});
+
+        Grid outOfRange = full;
+        outOfRange[5] = side + 1;
+        cases.push_back({"number out of range " + size, n, outOfRange, ccNone});
+    }
+    cases.push_back({"empty 16x16", 4, Grid(256, 0), ccMany});
+    cases.push_back({"empty 25x25", 5, Grid(625, 0), ccMany});
+    return cases;
+}
+
+TEST(Counter, CountsZeroOneOrMany) {
+    for (const CountCase& c : countCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(countCompletions(c.grid.data(), c.n, 2, 0, nullptr), c.want);
+    }
+}
+
+TEST(Counter, WritesTheCompletionThatItFound) {
+    const int n = 4;
+    Grid full = patternGrid(n);
+    Grid question = full;
+    for (int i = 0; i < 256; i += 3) question[i] = 0;
+    Grid solution(256, -1);
+    ASSERT_EQ(countCompletions(question.data(), n, 2, 0, solution.data()), ccOne);
+    EXPECT_EQ(solution, full);
+
+    Grid hard = fromDigits("85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.");
+    Grid answer(81);
+    ASSERT_EQ(countCompletions(hard.data(), 3, 2, 0, answer.data()), ccOne);
+    EXPECT_EQ(answer, fromDigits("859612437723854169164379528986147352375268914241593786432981675617425893598736241"));
+}
+
+TEST(Counter, LimitOneStopsAtTheFirstCompletion) {
+    Grid empty(81, 0);
+    EXPECT_EQ(countCompletions(empty.data(), 3, 1, 0, nullptr), ccOne);
+}
+
+TEST(Counter, ReportsUnknownWhenTheBudgetRunsOut) {
+    Grid hard = fromDigits("85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.");
+    EXPECT_EQ(countCompletions(hard.data(), 3, 2, 1, nullptr), ccUnknown);
+    // A grid that propagation alone settles needs no search node.
+    Grid full = patternGrid(3);
+    full[0] = 0;
+    EXPECT_EQ(countCompletions(full.data(), 3, 2, 1, nullptr), ccOne);
+}
+
+TEST(Counter, RandomOrderGivesValidGridsThatFollowTheSeed) {
+    for (int n = 3; n <= 5; ++n) {
+        const int cells = n * n * n * n;
+        Grid empty(cells, 0);
+        Grid a(cells), b(cells), c(cells);
+        uint64_t s1 = 42, s2 = 42, s3 = 43;
+        ASSERT_EQ(countCompletions(empty.data(), n, 1, 0, a.data(), &s1), ccOne);
+        ASSERT_EQ(countCompletions(empty.data(), n, 1, 0, b.data(), &s2), ccOne);
+        ASSERT_EQ(countCompletions(empty.data(), n, 1, 0, c.data(), &s3), ccOne);
+        EXPECT_EQ(a, b);
+        EXPECT_NE(a, c);
+        // A complete grid counts as its own one completion.
+        EXPECT_EQ(countCompletions(a.data(), n, 2, 0, nullptr), ccOne);
+    }
+}
+
+TEST(Counter, CountsTheNumbersPlacedOnABoard) {
+    setSize(3);
+    Grid q = fromDigits("85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.");
+    Board b;
+    ASSERT_EQ(initBoard(0, q.data(), b), 0);
+    Grid solution(81);
+    EXPECT_EQ(countBoardCompletions(b, 2, 0, solution.data()), ccOne);
+    EXPECT_EQ(solution[2], 9);
+}
+
+}  // namespace
