@@ -10,7 +10,7 @@ seconds=$2
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$here/../.."
 work=${3:-$(dirname "$fuzz")/fuzz-work}
-mkdir -p "$work/seeds" "$work/corpus"
+mkdir -p "$work/seeds" "$work/corpus" "$work/findings"
 n=0
 for f in "$root"/examples/*.txt "$root"/tests/e2e/cases/*/*.txt; do
   [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 8192 ] || continue
@@ -21,4 +21,4 @@ for f in "$root"/examples/*.txt "$root"/tests/e2e/cases/*/*.txt; do
 done
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$fuzz" -max_total_time="$seconds" -max_len=16384 -timeout=30 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$work/corpus" "$work/seeds"
+  -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" "$work/seeds"
