@@ -13,6 +13,9 @@
 uint32_t runFlags = rfInitial;
 int timeLimit = 0;
 int progressInterval = 0;
+int minimumGivens = 18;
+bool keepGoing = false;
+char recordFormat = 0;
 
 namespace {
 
@@ -111,6 +114,20 @@ void option(const char* arg) {
         }
         break;
     }
+    case 'M': {
+        int n = numberAt(rest);
+        if (n != 0) minimumGivens = n;
+        break;
+    }
+    case 'K':
+        keepGoing = true;
+        break;
+    case 'O': {
+        char format = upper(rest[0]);
+        if ((format != 'C' && format != 'J') || rest[1]) undefinedOption(arg);
+        recordFormat = format == 'C' ? 'c' : 'j';
+        break;
+    }
     case 'Y': yesNo(arg, true); break;
     case 'N': yesNo(arg, false); break;
     default: undefinedOption(arg);
@@ -123,7 +140,8 @@ const char* parseArguments(int argc, char** argv) {
     const char* fileName = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if ((arg[0] == '/' || arg[0] == '-') && !namesFile(arg)) {
+        const bool standardInput = arg[0] == '-' && arg[1] == '\0';
+        if ((arg[0] == '/' || arg[0] == '-') && !standardInput && !namesFile(arg)) {
             option(arg);
         } else if (!fileName) {
             fileName = arg;

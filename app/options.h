@@ -12,10 +12,26 @@ const uint32_t rfReserved = 0x0010;  // /Yr, /Nr: read by nothing
 const uint32_t rfEcho = 0x0080;
 const uint32_t rfNormalise = 0x0400;
 const uint32_t rfInitial = 0x90;
+// The bits handed to the solve: rfTrace, rfFullLadder, rfQuietSteps,
+// rfRedundancy, rfNormalise and the redundancy depth (sfDepthShift).
+const uint32_t rfSolveMask = 0xF40F;
+
+// Defaults for a time limit and progress interval left at 0 (seconds).
+const int kDefaultTimeLimit = 15;
+const int kDefaultProgressInterval = 3;
 
 extern int timeLimit;
 extern int progressInterval;
 
-// Parses the arguments (argv[0] is skipped). Returns the question file name,
-// or null when none was given. Help and bad arguments end the process.
+// Least number of givens a question must have (/Mn).
+extern int minimumGivens;
+// /K: a question that cannot be read, set up or checked fails alone and
+// the run goes on.
+extern bool keepGoing;
+// Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
+extern char recordFormat;
+
+// Parses the arguments (argv[0] is skipped). Returns the question file name
+// ("-" for standard input), or null when none was given. Help and bad
+// arguments end the process.
 const char* parseArguments(int argc, char** argv);

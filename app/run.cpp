@@ -1,13 +1,22 @@
 #include "app/run.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/banner.h"
 #include "app/options.h"
 #include "engine/board.h"
 #include "engine/solve.h"
 #include "question/reader.h"
+#include "report/records.h"
+#include "report/report.h"
+#include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -17,13 +26,89 @@ namespace {
 int questionData[kMaxCells];
 Board board;
 
+// State of the question loop. It lives here, not in locals, because an
+// error under /K comes back to the loop through longjmp.
+struct LoopState {
+    int read;
+    int failed;
+    bool reading;  // the question is being read (not yet counted)
+    std::chrono::steady_clock::time_point start;
+};
+LoopState loop;
+QuestionRecovery recovery;
+
+// Record output (/Oc, /Oj): the records go to the original standard output;
+// everything else that the run prints goes nowhere.
+FILE* recordOut = nullptr;
+QuestionRecord record;
+
+}  // namespace
+
+FILE* openRecordOutput() {
+    std::fflush(stdout);
+    int fd = dup(fileno(stdout));
+    if (fd < 0) uerrfailed("dup", "STD_OUTPUT", errno);
+    recordOut = fdopen(fd, "w");
+    if (!recordOut) uerrfailed("fdopen", "STD_OUTPUT", errno);
+    if (!std::freopen("/dev/null", "w", stdout)) uerrfailed("freopen", "/dev/null", errno);
+    writeRecordHeader(recordOut, recordFormat);
+    return recordOut;
+}
+
+void flushRecords(FILE* out) {
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(stderr, "vok: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        uexit(kExitWriteError);
+    }
+}
+
+namespace {
+
+int givensOf(const int* question) {
+    int n = 0;
+    for (int i = 0; i < cellCount; ++i)
+        if (question[i] != 0) ++n;
+    return n;
+}
+
+void beginRecord() {
+    clearRecord(record);
+    record.withRedundancy = (runFlags & rfRedundancy) != 0;
+    record.withSteps = (runFlags & rfQuietSteps) == 0;
+    recordInCollection = &record;
+}
+
+void endRecord() {
+    recordInCollection = nullptr;
+    record.index = loop.read;
+    record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loop.start).count();
+    writeRecord(recordOut, recordFormat, record);
+    flushRecords(recordOut);
+}
+
+// The record of a question that an error stopped (/K).
+void errorRecord(bool whileReading) {
+    record.line = questionLine;
+    record.result = "error";
+    if (whileReading) {
+        record.size = questionBoxSize * questionBoxSize;
+    } else {
+        record.size = sideSize;
+        record.givens = givensOf(questionData);
+        record.trials = trialCount;
+        oneLineForm(questionData, boxSize, record.question);
+    }
+    std::snprintf(record.message, sizeof record.message, "%s", recovery.text);
+}
+
 }  // namespace
 
 FILE* questionFile = nullptr;
 
 int solveFile(const char* fileName) {
-    FILE* file = std::fopen(fileName, "rb");
-    questionFile = file;
+    const bool standardInput = std::strcmp(fileName, "-") == 0;
+    FILE* file = standardInput ? stdin : std::fopen(fileName, "rb");
+    questionFile = standardInput ? nullptr : file;
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))
         uerrexit("%s Open failed", nullptr, fileName);
@@ -35,22 +120,59 @@ int solveFile(const char* fileName) {
     questionFileName = fileName;
 
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
-    runFlags |= static_cast<uint32_t>(redundancyDepth & 0xF) << 12;
-    if (timeLimit == 0) timeLimit = 15;
-    if (progressInterval == 0) progressInterval = 3;
+    runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
+    if (timeLimit == 0) timeLimit = kDefaultTimeLimit;
+    if (progressInterval == 0) progressInterval = kDefaultProgressInterval;
+    if (recordFormat) {
+        runFlags &= ~rfEcho;
+        openRecordOutput();
+    }
 
-    int read = 0;
-    int failed = 0;
-    while (readQuestion(file, questionData) == 0) {
-        ++read;
-        int solveFlags = static_cast<int>(runFlags & 0xF40F);
-        if (solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit) != 0) ++failed;
+    readerLine = 0;
+    loop.read = 0;
+    loop.failed = 0;
+    for (;;) {
+        if (keepGoing) {
+            recovery.silent = recordFormat != 0;
+            recovery.utf8 = recordFormat == 'j';
+            questionRecovery = &recovery;
+            umemmark();
+            if (setjmp(recovery.jump) != 0) {
+                // An error of this question: it fails alone, the run goes on.
+                ureleasesincemark();
+                if (loop.reading) ++loop.read;
+                ++loop.failed;
+                if (recordFormat) {
+                    errorRecord(loop.reading);
+                    endRecord();
+                }
+                continue;
+            }
+        }
+        loop.start = std::chrono::steady_clock::now();
+        if (recordFormat) beginRecord();
+        loop.reading = true;
+        if (readQuestion(file, questionData) != 0) break;
+        loop.reading = false;
+        ++loop.read;
+        int solveFlags = static_cast<int>(runFlags & rfSolveMask);
+        int result = solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit);
+        if (result != 0) ++loop.failed;
+        if (recordFormat) {
+            record.line = questionLine;
+            fillSolveRecord(record, questionData, board, questionSolveResult, result, (runFlags & rfRedundancy) != 0,
+                            recordFormat == 'j');
+            endRecord();
+        }
         uerrcheckout();
     }
-    if (read > 1) uerrmsg("Result: %d success in %d questions", jpSummary, read - failed, read);
-    std::fclose(file);
+    questionRecovery = nullptr;
+    recordInCollection = nullptr;
+    if (loop.read > 1 && !recordFormat)
+        uerrmsg("Result: %d success in %d questions", jpSummary, loop.read - loop.failed, loop.read);
+    if (!standardInput) std::fclose(file);
     questionFile = nullptr;
-    return failed;
+    return loop.failed;
 }
 
 int vokMain(int argc, char** argv) {
@@ -65,9 +187,14 @@ int vokMain(int argc, char** argv) {
         return 4;
     }
     const char* fileName = parseArguments(argc, argv);
+    if (recordFormat) {
+        // Records alone on standard output: fatal ends go to standard error.
+        uerrinit(fatalPrefix, stderr);
+        uerrmutealert();
+    }
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);
-    showBanner();
+    if (!recordFormat) showBanner();
     uerrcheckout();
     return 0;
 }

@@ -11,6 +11,13 @@ extern FILE* questionFile;
 // of questions that were not solved.
 int solveFile(const char* fileName);
 
+// Record output (/Oc, /Oj): keeps the current standard output for records
+// alone, sends everything else that the run prints nowhere (/dev/null),
+// writes the header of recordFormat (CSV), and returns the record stream.
+FILE* openRecordOutput();
+// Flushes the record stream; a failed write ends the run with status 74.
+void flushRecords(FILE* out);
+
 // The program: set-up, arguments, the run and the banner. Returns the exit
 // status.
 int vokMain(int argc, char** argv);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/options.h"
 #include "report/report.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -21,6 +22,11 @@ const uint32_t numBit[kMaxSide + 1] = {
     1u << 17,  1u << 18,  1u << 19,  1u << 20,  1u << 21,  1u << 22,  1u << 23,  1u << 24,
 };
 
+int unitCells[3][kMaxSide][kMaxSide];
+int cellRow[kMaxCells];
+int cellCol[kMaxCells];
+int cellBox[kMaxCells];
+
 void setSize(int n) {
     boxSize = n;
     sideSize = n * n;
@@ -28,7 +34,24 @@ void setSize(int n) {
     boxRowSkip = sideSize - boxSize;
     lastIndex = sideSize - 1;
     fullMask = (1u << sideSize) - 1;
+    for (int r = 0; r < sideSize; ++r) {
+        for (int c = 0; c < sideSize; ++c) {
+            const int i = r * sideSize + c;
+            const int x = boxOf(r, c);
+            cellRow[i] = r;
+            cellCol[i] = c;
+            cellBox[i] = x;
+            unitCells[lkRow][r][c] = i;
+            unitCells[lkCol][c][r] = i;
+            unitCells[lkBox][x][(r % boxSize) * boxSize + c % boxSize] = i;
+        }
+    }
 }
+
+namespace {
+// The size globals start as 9 x 9; the tables follow them from the start.
+const bool tablesBuilt = (setSize(3), true);
+}  // namespace
 
 int normaliseQuestion(int* question) {
     bool seen[kMaxSide + 1] = {};
@@ -37,7 +60,7 @@ int normaliseQuestion(int* question) {
     int distinct = 0;
     for (int i = 0; i < cellCount; ++i) {
         int v = question[i];
-        if (v < 0 || v > sideSize) return 4;
+        if (v < 0 || v > sideSize) return ibBadGiven;
         if (v != 0 && !seen[v]) {
             seen[v] = true;
             order[++distinct] = v;
@@ -46,7 +69,7 @@ int normaliseQuestion(int* question) {
     for (int i = 1; i <= distinct; ++i) map[order[i]] = i;
     for (int i = 0; i < cellCount; ++i)
         if (question[i] != 0) question[i] = map[question[i]];
-    return 0;
+    return ibReady;
 }
 
 int initBoard(int flags, int* question, Board& b) {
@@ -54,7 +77,7 @@ int initBoard(int flags, int* question, Board& b) {
     if ((flags & sfNormalise) && normaliseQuestion(question) != 0) {
         // Nothing was placed: the question shows as an empty board.
         std::memset(&b, 0, sizeof b);
-        return 4;
+        return ibBadGiven;
     }
     std::memset(&b, 0, sizeof b);
     if (flags & sfFullLadder) {
@@ -69,10 +92,10 @@ int initBoard(int flags, int* question, Board& b) {
     for (int i = 0; i < cellCount; ++i) {
         int v = question[i];
         if (v == 0) continue;
-        if (v < 1 || v > sideSize) return 4;  // out of range: not placed
-        if (fix(i / sideSize, i % sideSize, v, b, 0, nullptr) != 0) return 4;
+        if (v < 1 || v > sideSize) return ibBadGiven;  // out of range: not placed
+        if (fix(i / sideSize, i % sideSize, v, b, 0, nullptr) != fxPlaced) return ibBadGiven;
     }
-    return b.givenCount < 18 ? 16 : 0;
+    return b.givenCount < minimumGivens ? ibTooFewGivens : ibReady;
 }
 
 namespace {
@@ -83,7 +106,7 @@ inline void dropOnPlace(Board& b, Cell& c, uint32_t bit, int& result, bool& conf
     if (!(c.cmask & bit)) return;
     c.cmask &= ~bit;
     if (c.ccntr != 0) {
-        if (--c.ccntr == 0) result = 4;
+        if (--c.ccntr == 0) result = fxEmptied;
         if (traceMode) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;
@@ -96,7 +119,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const uint32_t bit = numBit[num];
     const int box = boxOf(row, col);
     Cell& cell = cellAt(b, row, col);
-    int result = 0;
+    int result = fxPlaced;
 
     b.levelBits |= code;
     cell.num = num;
@@ -104,13 +127,13 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     ++b.seq;
 
     if ((b.lineMask[lkRow][row] | b.lineMask[lkCol][col] | b.lineMask[lkBox][box]) & bit) {
-        if (b.trialDepth != 0 || (b.flags & bfRedundancy)) return -1;
+        if (b.trialDepth != 0 || (b.flags & bfRedundancy)) return fxDuplicate;
         if (code != 0) {
             reportBoard(repStep, row, col, b, code, nullptr);
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
         if (traceMode) std::printf("fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
-        result = -1;
+        result = fxDuplicate;
     }
 
     b.lineMask[lkRow][row] |= static_cast<int32_t>(bit);
@@ -124,14 +147,11 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     cell.ccntr = 0;
     cell.level = code;
 
+    // The peers: the row, then the column, then the box.
     bool conflict = false;
-    Cell* base = &b.cells[row * sideSize];
-    for (int c = 0; c < sideSize; ++c) dropOnPlace(b, base[c], bit, result, conflict);
-    for (int r = 0; r < sideSize; ++r) dropOnPlace(b, b.cells[r * sideSize + col], bit, result, conflict);
-    int r0 = (box / boxSize) * boxSize;
-    int c0 = (box % boxSize) * boxSize;
-    for (int r = r0; r < r0 + boxSize; ++r)
-        for (int c = c0; c < c0 + boxSize; ++c) dropOnPlace(b, b.cells[r * sideSize + c], bit, result, conflict);
+    const int* units[3] = {unitCells[lkRow][row], unitCells[lkCol][col], unitCells[lkBox][box]};
+    for (const int* unit : units)
+        for (int p = 0; p < sideSize; ++p) dropOnPlace(b, b.cells[unit[p]], bit, result, conflict);
 
     if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);
     b.levelBits &= ~0xFF;
@@ -139,7 +159,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
         dumpBoard(b);
         uerrexit("Internal Logic Err;cmsk and ccnt conflict", nullptr);
     }
-    if (result != 0) b.flags |= bfConflict;
+    if (result != fxPlaced) b.flags |= bfConflict;
     return result;
 }
 

@@ -14,11 +14,22 @@ extern int boxRowSkip;   // sideSize - boxSize
 extern int lastIndex;    // sideSize - 1
 extern uint32_t fullMask;
 
-const int kMaxSide = 25;
+const int kMaxBoxSize = 5;
+const int kMaxSide = kMaxBoxSize * kMaxBoxSize;
 const int kMaxCells = kMaxSide * kMaxSide;
 
 // numBit[k] is the candidate bit of number k; numBit[0] is the empty mask.
 extern const uint32_t numBit[kMaxSide + 1];
+
+// Per-size tables, built by setSize: the cell indexes of every row, column
+// and box (a box row-major), and the row, column and box of every cell.
+extern int unitCells[3][kMaxSide][kMaxSide];
+extern int cellRow[kMaxCells];
+extern int cellCol[kMaxCells];
+extern int cellBox[kMaxCells];
+
+// Number of the lowest bit of a non-empty mask (bit 0 is number 1).
+inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
 
 // Trace switch of the question in hand (option /Yt).
 extern bool traceMode;
@@ -82,6 +93,21 @@ const int sfRedundancy = 0x0008;
 const int sfQuietQuestion = 0x0020;
 const int sfQuietResult = 0x0040;
 const int sfNormalise = 0x0400;
+// The redundancy depth rides in bits 12..15 of the solve flags.
+const int sfDepthShift = 12;
+const int sfDepthBits = 0xF;
+
+// Results of fix: placed; placed, but a peer lost its last candidate; the
+// number is already in the row, column or box.
+const int fxPlaced = 0;
+const int fxEmptied = 4;
+const int fxDuplicate = -1;
+
+// Results of initBoard (and normaliseQuestion): ready; a given out of range
+// or in contradiction; too few givens.
+const int ibReady = 0;
+const int ibBadGiven = 4;
+const int ibTooFewGivens = 16;
 
 // Sets the size globals for a box edge of n (3, 4 or 5).
 void setSize(int n);

@@ -2,7 +2,7 @@
 // box/line reductions, and naked pairs.
 #include <cstdio>
 
-#include "engine/methods.h"
+#include "engine/candidates.h"
 #include "report/report.h"
 
 int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
@@ -32,102 +32,132 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     static const char* const tags[] = {"m3sr", "m3sc", "m3sbr", "m3sbc"};
     const uint32_t bit = numBit[k];
     const char* tag = tags[kind];
+    // The unit to clear, and the cells of it that keep the number: a line's
+    // reduction clears its box except that line; a box's reduction clears
+    // its line except that box.
+    const int box = boxOf(row, col);
+    const int* unit = kind == m3sBoxRow ? unitCells[lkRow][row]
+                      : kind == m3sBoxCol ? unitCells[lkCol][col]
+                                          : unitCells[lkBox][box];
     bool removed = false;
-    auto drop = [&](int r, int c) {
-        if (!(cellAt(b, r, c).cmask & bit)) return 0;
+    for (int p = 0; p < sideSize; ++p) {
+        const int i = unit[p];
+        const bool kept = kind == m3sRow ? cellRow[i] == row : kind == m3sCol ? cellCol[i] == col : cellBox[i] == box;
+        if (kept || !(b.cells[i].cmask & bit)) continue;
         removed = true;
-        return dropc(b, r, c, bit, tag, mcHard);
-    };
-    if (kind == m3sRow || kind == m3sCol) {
-        int r0 = (row / boxSize) * boxSize;
-        int c0 = (col / boxSize) * boxSize;
-        for (int r = r0; r < r0 + boxSize; ++r) {
-            for (int c = c0; c < c0 + boxSize; ++c) {
-                if (kind == m3sRow ? r == row : c == col) continue;
-                if (drop(r, c) == -1) return -1;
-            }
-        }
-    } else if (kind == m3sBoxRow) {
-        for (int c = 0; c < sideSize; ++c) {
-            if (c / boxSize == col / boxSize) continue;
-            if (drop(row, c) == -1) return -1;
-        }
-    } else {
-        for (int r = 0; r < sideSize; ++r) {
-            if (r / boxSize == row / boxSize) continue;
-            if (drop(r, col) == -1) return -1;
-        }
+        if (dropc(b, cellRow[i], cellCol[i], bit, tag, mcHard) == -1) return -1;
     }
     return removed ? m4(b) : 0;
 }
 
 int m3(Board& b, int k) {
     const uint32_t bit = numBit[k];
-    int lastR = 0, lastC = 0;  // positions of the last candidate cell seen in this call
 
-    for (int r = 0; r < sideSize; ++r) {
-        if (b.lineMask[lkRow][r] & static_cast<int32_t>(bit)) continue;
-        int count = 0;
-        bool oneBox = true;
-        for (int c = 0; c < sideSize; ++c) {
-            if (!(cellAt(b, r, c).cmask & bit)) continue;
-            if (count > 0 && c / boxSize != lastC / boxSize) oneBox = false;
-            ++count;
-            lastC = c;
-        }
-        if (count == 1) return fix(r, lastC, k, b, mcHard, "m3R") != 0 ? -1 : 1;
-        if (count >= 2 && oneBox) {
-            int rc = m3s(b, m3sRow, r, lastC, k);
-            if (rc != 0) return rc;
-        }
-    }
-
-    for (int c = 0; c < sideSize; ++c) {
-        if (b.lineMask[lkCol][c] & static_cast<int32_t>(bit)) continue;
-        int count = 0;
-        bool oneBox = true;
-        for (int r = 0; r < sideSize; ++r) {
-            if (!(cellAt(b, r, c).cmask & bit)) continue;
-            if (count > 0 && r / boxSize != lastR / boxSize) oneBox = false;
-            ++count;
-            lastR = r;
-        }
-        if (count == 1) return fix(lastR, c, k, b, mcHard, "m3R") != 0 ? -1 : 1;
-        if (count >= 2 && oneBox) {
-            int rc = m3s(b, m3sCol, lastR, c, k);
-            if (rc != 0) return rc;
-        }
-    }
-
-    for (int x = 0; x < sideSize; ++x) {
-        if (b.lineMask[lkBox][x] & static_cast<int32_t>(bit)) continue;
-        int r0 = (x / boxSize) * boxSize;
-        int c0 = (x % boxSize) * boxSize;
-        int count = 0;
-        bool oneRow = true, oneCol = true;
-        for (int r = r0; r < r0 + boxSize; ++r) {
-            for (int c = c0; c < c0 + boxSize; ++c) {
-                if (!(cellAt(b, r, c).cmask & bit)) continue;
-                if (count > 0) {
-                    if (r != lastR) oneRow = false;
-                    if (c != lastC) oneCol = false;
-                }
+    // Rows, then columns: a single candidate cell takes the number; two or
+    // more inside one box clear it from the rest of that box.
+    for (int kind = lkRow; kind <= lkCol; ++kind) {
+        for (int u = 0; u < sideSize; ++u) {
+            if (b.lineMask[kind][u] & static_cast<int32_t>(bit)) continue;
+            const int* unit = unitCells[kind][u];
+            int count = 0, last = 0;
+            bool oneBox = true;
+            for (int p = 0; p < sideSize; ++p) {
+                if (!(b.cells[unit[p]].cmask & bit)) continue;
+                if (count > 0 && p / boxSize != last / boxSize) oneBox = false;
                 ++count;
-                lastR = r;
-                lastC = c;
+                last = p;
+            }
+            const int i = unit[last];
+            if (count == 1) return fix(cellRow[i], cellCol[i], k, b, mcHard, "m3R") != 0 ? -1 : 1;
+            if (count >= 2 && oneBox) {
+                int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, cellRow[i], cellCol[i], k);
+                if (rc != 0) return rc;
             }
         }
-        if (count == 1) return fix(lastR, lastC, k, b, mcHard, "m3B") != 0 ? -1 : 1;
+    }
+
+    // Boxes: a single candidate cell takes the number; two or more inside one
+    // row or one column clear it from the rest of that line.
+    for (int x = 0; x < sideSize; ++x) {
+        if (b.lineMask[lkBox][x] & static_cast<int32_t>(bit)) continue;
+        const int* unit = unitCells[lkBox][x];
+        int count = 0, last = 0;
+        bool oneRow = true, oneCol = true;
+        for (int p = 0; p < sideSize; ++p) {
+            if (!(b.cells[unit[p]].cmask & bit)) continue;
+            if (count > 0) {
+                if (p / boxSize != last / boxSize) oneRow = false;
+                if (p % boxSize != last % boxSize) oneCol = false;
+            }
+            ++count;
+            last = p;
+        }
+        const int i = unit[last];
+        if (count == 1) return fix(cellRow[i], cellCol[i], k, b, mcHard, "m3B") != 0 ? -1 : 1;
         if (count >= 2 && oneRow) {
-            int rc = m3s(b, m3sBoxRow, lastR, lastC, k);
+            int rc = m3s(b, m3sBoxRow, cellRow[i], cellCol[i], k);
             if (rc != 0) return rc;
         }
         if (count >= 2 && oneCol) {
-            int rc = m3s(b, m3sBoxCol, lastR, lastC, k);
+            int rc = m3s(b, m3sBoxCol, cellRow[i], cellCol[i], k);
             if (rc != 0) return rc;
         }
     }
     return 0;
+}
+
+uint32_t m3Numbers(const Board& b) {
+    const int n = sideSize;
+    const int bs = boxSize;
+    uint32_t once[3][kMaxSide] = {}, twice[3][kMaxSide] = {};
+    // rowPart[r][s]: candidates of row r inside stack s; colPart[c][t]: of
+    // column c inside band t.
+    uint32_t rowPart[kMaxSide][kMaxBoxSize] = {}, colPart[kMaxSide][kMaxBoxSize] = {};
+    for (int i = 0; i < cellCount; ++i) {
+        const uint32_t m = b.cells[i].cmask;
+        if (m == 0) continue;
+        const int r = cellRow[i], c = cellCol[i], x = cellBox[i];
+        twice[lkRow][r] |= once[lkRow][r] & m;
+        once[lkRow][r] |= m;
+        twice[lkCol][c] |= once[lkCol][c] & m;
+        once[lkCol][c] |= m;
+        twice[lkBox][x] |= once[lkBox][x] & m;
+        once[lkBox][x] |= m;
+        rowPart[r][c / bs] |= m;
+        colPart[c][r / bs] |= m;
+    }
+    uint32_t maybe = 0;
+    // A single candidate cell in a unit.
+    for (int kind = lkRow; kind <= lkBox; ++kind)
+        for (int u = 0; u < n; ++u) maybe |= once[kind][u] & ~twice[kind][u];
+    // A line whose candidates of a number lie in one box, which holds that
+    // number elsewhere too; and a box whose candidates lie in one line, which
+    // holds that number outside the box too.
+    for (int u = 0; u < n; ++u) {
+        const int band = u / bs;
+        uint32_t rOnce = 0, rTwice = 0, cOnce = 0, cTwice = 0;
+        for (int s = 0; s < bs; ++s) {
+            rTwice |= rOnce & rowPart[u][s];
+            rOnce |= rowPart[u][s];
+            cTwice |= cOnce & colPart[u][s];
+            cOnce |= colPart[u][s];
+        }
+        for (int s = 0; s < bs; ++s) {
+            uint32_t rowRest = 0, colRest = 0;  // the same box, other lines
+            for (int v = band * bs; v < band * bs + bs; ++v) {
+                if (v == u) continue;
+                rowRest |= rowPart[v][s];
+                colRest |= colPart[v][s];
+            }
+            maybe |= rOnce & ~rTwice & rowPart[u][s] & rowRest;
+            maybe |= cOnce & ~cTwice & colPart[u][s] & colRest;
+            // The box seen from line u: candidates on u only there, and u
+            // has the number outside the box.
+            maybe |= rowPart[u][s] & ~rowRest & rTwice;
+            maybe |= colPart[u][s] & ~colRest & cTwice;
+        }
+    }
+    return maybe;
 }
 
 int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b) {
@@ -173,28 +203,27 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
 }
 
 int m6(Board& b) {
-    for (int i = 0; i < sideSize; ++i) {
-        for (int j = 0; j < sideSize; ++j) {
-            const Cell& a = cellAt(b, i, j);
-            if (a.ccntr != 2) continue;
-            for (int j2 = j + 1; j2 < sideSize; ++j2) {
-                if (cellAt(b, i, j2).cmask != a.cmask) continue;
-                int rc = m6pair(pairRow, a.cmask, i, j, i, j2, b);
-                if (rc != 0) return rc;
+    // Rows, then columns: each cell with two candidates against the later
+    // cells of its line.
+    for (int kind = lkRow; kind <= lkCol; ++kind) {
+        for (int u = 0; u < sideSize; ++u) {
+            const int* unit = unitCells[kind][u];
+            for (int p = 0; p < sideSize; ++p) {
+                const int i = unit[p];
+                const Cell& a = b.cells[i];
+                if (a.ccntr != 2) continue;
+                for (int p2 = p + 1; p2 < sideSize; ++p2) {
+                    const int i2 = unit[p2];
+                    if (b.cells[i2].cmask != a.cmask) continue;
+                    int rc = m6pair(kind == lkRow ? pairRow : pairCol, a.cmask, cellRow[i], cellCol[i], cellRow[i2],
+                                    cellCol[i2], b);
+                    if (rc != 0) return rc;
+                }
             }
         }
     }
-    for (int j = 0; j < sideSize; ++j) {
-        for (int i = 0; i < sideSize; ++i) {
-            const Cell& a = cellAt(b, i, j);
-            if (a.ccntr != 2) continue;
-            for (int i2 = i + 1; i2 < sideSize; ++i2) {
-                if (cellAt(b, i2, j).cmask != a.cmask) continue;
-                int rc = m6pair(pairCol, a.cmask, i, j, i2, j, b);
-                if (rc != 0) return rc;
-            }
-        }
-    }
+    // Boxes: the second cell is looked for only to the right of the first,
+    // in its row and the rows below.
     for (int x = 0; x < sideSize; ++x) {
         int r0 = (x / boxSize) * boxSize;
         int c0 = (x % boxSize) * boxSize;

@@ -1,41 +1,29 @@
 // Line-mask singles: placements found from the line masks and counts alone.
-#include "engine/methods.h"
+#include "engine/linemask.h"
 
 namespace {
 
 inline uint32_t mask(const Board& b, int kind, int line) { return static_cast<uint32_t>(b.lineMask[kind][line]); }
 
+// Numbers still open in an empty cell by the line masks alone.
+inline uint32_t openByLines(const Board& b, int i) {
+    return fullMask & ~(mask(b, lkRow, cellRow[i]) | mask(b, lkCol, cellCol[i]) | mask(b, lkBox, cellBox[i]));
+}
+
 }  // namespace
 
+
 int m1(Board& b) {
+    static const char* const tags[3] = {"m1R", "m1C", "m1B"};
     int placed = 0;
-    for (int r = 0; r < sideSize; ++r) {
-        if (b.lineCount[lkRow][r] != sideSize - 1) continue;
-        for (int c = 0; c < sideSize; ++c) {
-            Cell& cell = cellAt(b, r, c);
-            if (cell.num != 0) continue;
-            if (fixByMask(r, c, cell.cmask, b, mcEasy, "m1R") != 0) return -1;
-            ++placed;
-        }
-    }
-    for (int c = 0; c < sideSize; ++c) {
-        if (b.lineCount[lkCol][c] != sideSize - 1) continue;
-        for (int r = 0; r < sideSize; ++r) {
-            Cell& cell = cellAt(b, r, c);
-            if (cell.num != 0) continue;
-            if (fixByMask(r, c, cell.cmask, b, mcEasy, "m1C") != 0) return -1;
-            ++placed;
-        }
-    }
-    for (int x = 0; x < sideSize; ++x) {
-        if (b.lineCount[lkBox][x] != sideSize - 1) continue;
-        int r0 = (x / boxSize) * boxSize;
-        int c0 = (x % boxSize) * boxSize;
-        for (int r = r0; r < r0 + boxSize; ++r) {
-            for (int c = c0; c < c0 + boxSize; ++c) {
-                Cell& cell = cellAt(b, r, c);
+    for (int kind = lkRow; kind <= lkBox; ++kind) {
+        for (int u = 0; u < sideSize; ++u) {
+            if (b.lineCount[kind][u] != sideSize - 1) continue;
+            for (int p = 0; p < sideSize; ++p) {
+                const int i = unitCells[kind][u][p];
+                Cell& cell = b.cells[i];
                 if (cell.num != 0) continue;
-                if (fixByMask(r, c, cell.cmask, b, mcEasy, "m1B") != 0) return -1;
+                if (fixByMask(cellRow[i], cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
                 ++placed;
             }
         }
@@ -43,25 +31,46 @@ int m1(Board& b) {
     return placed;
 }
 
-int m2b(Board& b, int k) {
-    const uint32_t bit = numBit[k];
+int m2bOf(Board& b, uint32_t numbers) {
+    // One pass over the boxes: the numbers with exactly one open cell in each.
+    // Once a number is found, later boxes only look for lower ones.
+    uint32_t single[kMaxSide];
+    uint32_t any = 0;
     for (int x = 0; x < sideSize; ++x) {
-        if (mask(b, lkBox, x) & bit) continue;
-        int r0 = (x / boxSize) * boxSize;
-        int c0 = (x % boxSize) * boxSize;
-        int count = 0, lastR = 0, lastC = 0;
-        for (int r = r0; r < r0 + boxSize; ++r) {
-            if (mask(b, lkRow, r) & bit) continue;
-            for (int c = c0; c < c0 + boxSize; ++c) {
-                if ((mask(b, lkCol, c) & bit) || cellAt(b, r, c).num != 0) continue;
-                ++count;
-                lastR = r;
-                lastC = c;
+        const uint32_t wanted = numbers & ~mask(b, lkBox, x);
+        uint32_t once = 0, twice = 0;
+        if (wanted != 0) {
+            const int r0 = (x / boxSize) * boxSize;
+            const int c0 = (x % boxSize) * boxSize;
+            for (int r = r0; r < r0 + boxSize; ++r) {
+                const uint32_t inRow = wanted & ~mask(b, lkRow, r);
+                if (inRow == 0) continue;
+                const Cell* row = &b.cells[r * sideSize];
+                for (int c = c0; c < c0 + boxSize; ++c) {
+                    if (row[c].num != 0) continue;
+                    const uint32_t open = inRow & ~mask(b, lkCol, c);
+                    twice |= once & open;
+                    once |= open;
+                }
             }
         }
-        if (count == 1) return fix(lastR, lastC, k, b, mcEasy, "m2B") != 0 ? -1 : 1;
+        single[x] = once & ~twice;
+        if (single[x] != 0) {
+            any |= single[x];
+            numbers = (any & -any) - 1;
+        }
     }
-    return 0;
+    if (any == 0) return 0;
+    // The lowest such number, in the first box that has it.
+    const int k = lowestNumber(any);
+    const uint32_t bit = numBit[k];
+    int x = 0;
+    while (!(single[x] & bit)) ++x;
+    for (int p = 0;; ++p) {
+        const int i = unitCells[lkBox][x][p];
+        if (b.cells[i].num == 0 && (openByLines(b, i) & bit))
+            return fix(cellRow[i], cellCol[i], k, b, mcEasy, "m2B") != 0 ? -1 : 1;
+    }
 }
 
 int m1x(Board& b) {
@@ -76,29 +85,37 @@ int m1x(Board& b) {
     return 0;
 }
 
-int m2rc(Board& b, int k) {
+int m2rcOf(Board& b, uint32_t numbers) {
+    // One pass over the cells: per row and per column, the numbers with
+    // exactly one open cell there.
+    uint32_t rowOnce[kMaxSide] = {}, rowTwice[kMaxSide] = {};
+    uint32_t colOnce[kMaxSide] = {}, colTwice[kMaxSide] = {};
+    for (int i = 0; i < cellCount; ++i) {
+        if (b.cells[i].num != 0) continue;
+        const uint32_t open = openByLines(b, i) & numbers;
+        const int r = cellRow[i], c = cellCol[i];
+        rowTwice[r] |= rowOnce[r] & open;
+        rowOnce[r] |= open;
+        colTwice[c] |= colOnce[c] & open;
+        colOnce[c] |= open;
+    }
+    uint32_t inRows = 0, inCols = 0;
+    for (int u = 0; u < sideSize; ++u) {
+        inRows |= rowOnce[u] & ~rowTwice[u];
+        inCols |= colOnce[u] & ~colTwice[u];
+    }
+    if ((inRows | inCols) == 0) return 0;
+    // The lowest such number: rows before columns, the first line that has it.
+    const int k = lowestNumber(inRows | inCols);
     const uint32_t bit = numBit[k];
-    for (int r = 0; r < sideSize; ++r) {
-        if (mask(b, lkRow, r) & bit) continue;
-        int count = 0, lastC = 0;
-        for (int c = 0; c < sideSize; ++c) {
-            if (cellAt(b, r, c).num != 0) continue;
-            if ((mask(b, lkBox, boxOf(r, c)) | mask(b, lkCol, c)) & bit) continue;
-            ++count;
-            lastC = c;
-        }
-        if (count == 1) return fix(r, lastC, k, b, mcMedium, "m2R") != 0 ? -1 : 1;
+    const int kind = (inRows & bit) ? lkRow : lkCol;
+    const uint32_t* once = kind == lkRow ? rowOnce : colOnce;
+    const uint32_t* twice = kind == lkRow ? rowTwice : colTwice;
+    int u = 0;
+    while (!(once[u] & ~twice[u] & bit)) ++u;
+    for (int p = 0;; ++p) {
+        const int i = unitCells[kind][u][p];
+        if (b.cells[i].num == 0 && (openByLines(b, i) & bit))
+            return fix(cellRow[i], cellCol[i], k, b, mcMedium, kind == lkRow ? "m2R" : "m2C") != 0 ? -1 : 1;
     }
-    for (int c = 0; c < sideSize; ++c) {
-        if (mask(b, lkCol, c) & bit) continue;
-        int count = 0, lastR = 0;
-        for (int r = 0; r < sideSize; ++r) {
-            if (cellAt(b, r, c).num != 0) continue;
-            if ((mask(b, lkBox, boxOf(r, c)) | mask(b, lkRow, r)) & bit) continue;
-            ++count;
-            lastR = r;
-        }
-        if (count == 1) return fix(lastR, c, k, b, mcMedium, "m2C") != 0 ? -1 : 1;
-    }
-    return 0;
 }

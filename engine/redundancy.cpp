@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/redundancy.h"
+
+#include "app/options.h"
 #include "engine/solve.h"
+#include "report/records.h"
 #include "report/report.h"
 #include "support/memory.h"
 #include "support/messages.h"
@@ -16,8 +20,6 @@ int listedCount = 0;
 
 namespace {
 
-const int kMinimumGivens = 18;
-
 int givensIn(const int* question) {
     int n = 0;
     for (int i = 0; i < cellCount; ++i)
@@ -29,6 +31,7 @@ int givensIn(const int* question) {
 
 void printRedundancyList() {
     ++listedCount;
+    if (recordInCollection) recordChain();
     uerrmsg("---Redundancy List\n---", jpRedundancyList);
     for (int k = 0; k < deepestLevel; ++k) {
         const RedundancyEntry& e = redundancyList[k];
@@ -42,7 +45,7 @@ void printRedundancyList() {
 int checkRedundancy(int flags, const int* question, int depth, int start) {
     if (depth >= kRedundancyLevels) {
         printRedundancyList();
-        uerrexit("Too many redundancy(over %d places)", jpTooManyRedundancy, kRedundancyLevels);
+        uerrquestion("Too many redundancy(over %d places)", jpTooManyRedundancy, kRedundancyLevels);
     }
     int* copy = static_cast<int*>(umalloc(static_cast<uint32_t>(cellCount * sizeof(int))));
     std::memcpy(copy, question, static_cast<size_t>(cellCount) * sizeof(int));
@@ -61,7 +64,7 @@ int checkRedundancy(int flags, const int* question, int depth, int start) {
         const int row = i / sideSize;
         const int col = i % sideSize;
         // Too few givens left: this one cannot go.
-        if (givensIn(copy) >= kMinimumGivens) {
+        if (givensIn(copy) >= minimumGivens) {
             int s = solveOne(solveFlags, copy, *work);
             if (s == 0) {
                 redundancyList[depth] = {row, col, g, cellAt(*work, row, col).num};

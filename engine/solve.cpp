@@ -2,10 +2,13 @@
 // report of the result.
 #include "engine/solve.h"
 
+#include "app/options.h"
 #include "engine/methods.h"
 #include "report/report.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
+
+int questionSolveResult = 0;
 
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
     trialProgressInterval = interval;
@@ -13,6 +16,7 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
     trialCount = 0;
     listedCount = 0;
     int result = solveOne(flags & ~sfRedundancy, question, b);
+    questionSolveResult = result;
     if (!(flags & sfRedundancy) || result != 0) return result;
 
     deepestLevel = -1;
@@ -27,12 +31,12 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
 
 int solveOne(int flags, int* question, Board& b) {
     int rc = initBoard(flags, question, b);
-    redundancyDepth = flags >> 12;
+    redundancyDepth = flags >> sfDepthShift;
     if (!(flags & sfQuietQuestion)) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
     if (rc != 0) {
         if (flags & sfQuietQuestion) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
-        if (rc == 16) uerrexit("Specify minimum %d init data", jpMinimumGivens, 18);
-        uerrexit("Initial data error(rc=%d)", jpInitialDataError, rc);
+        if (rc == ibTooFewGivens) uerrquestion("Specify minimum %d init data", jpMinimumGivens, minimumGivens);
+        uerrquestion("Initial data error(rc=%d)", jpInitialDataError, rc);
     }
     int result = solveBoard(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
@@ -50,25 +54,20 @@ int solveBoard(Board& b) {
         if (b.flags & bfFullLadder) {
             while ((rc = m1(b)) != 0)
                 if (rc < 0) return srConflict;
-            bool progress = false;
-            for (int k = 1; k <= n && !progress; ++k) {
-                rc = m2b(b, k);
-                if (rc == -1) return srConflict;
-                progress = rc == 1;
-            }
-            if (progress) continue;
+            rc = m2bOf(b, fullMask);
+            if (rc == -1) return srConflict;
+            if (rc == 1) continue;
             rc = m1x(b);
             if (rc == -1) return srConflict;
             if (rc == 1) continue;
-            for (int k = 1; k <= n && !progress; ++k) {
-                rc = m2rc(b, k);
-                if (rc == -1) return srConflict;
-                progress = rc == 1;
-            }
-            if (progress) continue;
+            rc = m2rcOf(b, fullMask);
+            if (rc == -1) return srConflict;
+            if (rc == 1) continue;
         }
         bool progress = false;
+        const uint32_t maybe = m3Numbers(b);
         for (int k = 1; k <= n && !progress; ++k) {
+            if (!(maybe & numBit[k])) continue;
             rc = m3(b, k);
             if (rc == -1) return srConflict;
             progress = rc == 1;
@@ -86,9 +85,9 @@ int solveBoard(Board& b) {
         if (b.seq == cellCount) break;
         if (b.seq != start) continue;
         rc = m9(b);
-        if (rc == 4) return srSolved;
+        if (rc == tsSolved) return srSolved;
         if (b.flags & bfTimeout) return srTimeout;
-        if (rc == 0) break;
+        if (rc == tsNone) break;
     }
     if (b.flags & bfConflict) return srConflict;
     if (b.flags & bfVague) return srVague;
@@ -98,20 +97,17 @@ int solveBoard(Board& b) {
 int verifyBoard(const Board& b) {
     bool duplicate = false;
     bool incomplete = false;
-    auto line = [&](int r0, int c0, int dr, int dc, int rows) {
-        uint32_t seen = 0;
-        for (int i = 0; i < sideSize; ++i) {
-            int r = r0 + (rows ? i / rows : i * dr);
-            int c = c0 + (rows ? i % rows : i * dc);
-            uint32_t bit = numBit[b.cells[r * sideSize + c].num];
-            if (seen & bit) duplicate = true;
-            seen |= bit;
+    for (int kind = lkRow; kind <= lkBox; ++kind) {
+        for (int u = 0; u < sideSize; ++u) {
+            uint32_t seen = 0;
+            for (int p = 0; p < sideSize; ++p) {
+                const uint32_t bit = numBit[b.cells[unitCells[kind][u][p]].num];
+                if (seen & bit) duplicate = true;
+                seen |= bit;
+            }
+            if (seen != fullMask) incomplete = true;
         }
-        if (seen != fullMask) incomplete = true;
-    };
-    for (int r = 0; r < sideSize; ++r) line(r, 0, 0, 1, 0);
-    for (int c = 0; c < sideSize; ++c) line(0, c, 1, 0, 0);
-    for (int x = 0; x < sideSize; ++x) line((x / boxSize) * boxSize, (x % boxSize) * boxSize, 0, 0, boxSize);
+    }
     if (duplicate) return srConflict;
     if (incomplete) return srUnfinished;
     return srSolved;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/trial.h"
+
 #include "engine/count.h"
 #include "engine/solve.h"
 #include "report/report.h"
@@ -69,6 +71,7 @@ long trialStart = 0;
 long lastProgress = 0;
 int trialTimeLimit = 0;
 int trialProgressInterval = 0;
+int timeoutSeconds = 0;
 
 int pickTrialCell(Board& b, int& row, int& col) {
     if (trialCount == 0) {
@@ -76,7 +79,7 @@ int pickTrialCell(Board& b, int& row, int& col) {
         lastProgress = trialStart;
     }
     ++trialCount;
-    if (trialCount % 10 == 0) {
+    if (trialCount % kTrialsPerClockRead == 0) {
         long now = static_cast<long>(std::time(nullptr));
         if (trialProgressInterval != 0 && now - lastProgress >= trialProgressInterval) {
             std::fflush(stdout);  // keeps the order of a combined log
@@ -85,12 +88,13 @@ int pickTrialCell(Board& b, int& row, int& col) {
             lastProgress = now;
         }
         if (trialTimeLimit != 0 && now - trialStart >= trialTimeLimit) {
-            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, static_cast<int>(now - trialStart));
+            timeoutSeconds = static_cast<int>(now - trialStart);
+            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, timeoutSeconds);
             b.flags |= bfTimeout;
-            return -1;
+            return tsStopped;
         }
     }
-    int best = 10;
+    int best = kTrialCandidateCap;
     for (int i = 0; i < cellCount; ++i) {
         int n = b.cells[i].ccntr;
         if (n != 0 && n < best) {
@@ -99,15 +103,15 @@ int pickTrialCell(Board& b, int& row, int& col) {
             col = i % sideSize;
         }
     }
-    return best != 10 ? 1 : 0;
+    return best != kTrialCandidateCap ? 1 : 0;
 }
 
 int m9(Board& b) {
     const int d = b.trialDepth;
-    if (d == kMaxTrialDepth) return 0;
+    if (d == kMaxTrialDepth) return tsNone;
     int row = 0, col = 0;
     int rc = pickTrialCell(b, row, col);
-    if (rc != 1) return rc;
+    if (rc != 1) return rc == 0 ? tsNone : tsStopped;
 
     int candidates[kMaxSide];
     int count = 0;
@@ -115,10 +119,13 @@ int m9(Board& b) {
     for (int k = 1; k <= sideSize; ++k)
         if (cmask & numBit[k]) candidates[count++] = k;
 
-    const bool filterOwner = d == 0 && !traceMode;
-    if (filterOwner) {
-        countMainBoard(b);
-        filterOn = counted.result == ccNone || counted.result == ccOne;
+    // Each depth-0 search sets the filter for itself and the levels below.
+    if (d == 0) {
+        filterOn = false;
+        if (!traceMode) {
+            countMainBoard(b);
+            filterOn = counted.result == ccNone || counted.result == ccOne;
+        }
     }
 
     // A trial copy differs from the Board only in the tried cell, so it is
@@ -137,7 +144,7 @@ int m9(Board& b) {
         copyBoard(trial, b);
         trial.trialDepth = d + 1;
         if (!traceMode) trial.flags &= ~bfPilot;
-        if (fix(row, col, v, trial, mcHard, "m9") != 0) continue;
+        if (fix(row, col, v, trial, mcHard, "m9") != fxPlaced) continue;
         int r = solveBoard(trial);
         if (trial.flags & bfVague) {
             b.flags |= bfVague;
@@ -168,18 +175,18 @@ int m9(Board& b) {
     }
     const int depth = solutions == 1 ? saved.trialDepth : 0;
     ufree(boards);
-    if (filterOwner) filterOn = false;
+    if (d == 0) filterOn = false;
 
-    if (b.flags & bfTimeout) return -1;
-    if (solutions == 0) return 0;
+    if (b.flags & bfTimeout) return tsStopped;
+    if (solutions == 0) return tsNone;
     b.dropCase = nullptr;
     if (d > 0) {
         b.trialDepth = depth;
-        return 4;
+        return tsSolved;
     }
     int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
     char tag[16];
     std::snprintf(tag, sizeof tag, "m9:%2d", depth);
     fix(row, col, found, b, code, tag);
-    return 1;
+    return tsPlaced;
 }

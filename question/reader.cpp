@@ -199,9 +199,28 @@ const char* quoted(const Line& line) {
     return line.shown;
 }
 
+// Box edge of a one-line question whose first token has this length; 0 when
+// the length is no such form.
+int oneLineEdge(size_t length) {
+    return length == 81 ? 3 : length == 256 ? 4 : length == 625 ? 5 : 0;
+}
+
 }  // namespace
 
 const char* questionFileName = "";
+long readerLine = 0;
+long questionLine = 0;
+int questionBoxSize = 0;
+bool skipToSeparator = false;
+
+int oneLineValue(char c, int n) {
+    if (c >= '1' && c <= '9') return c - '0';
+    if (n > 3) {
+        if (c >= 'a' && c <= 'p') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'P') return c - 'A' + 10;
+    }
+    return 0;
+}
 
 int leadingNumber(const char* text) {
     const char* p = text;
@@ -223,26 +242,44 @@ int readQuestion(FILE* file, int* question) {
     int itemCount = 0;
     int n = 0;  // box edge of the question
     int* out = question;
+    questionLine = 0;
+    questionBoxSize = 0;
 
     while (rows < kMaxItems) {
         if (!readLine(file, line)) break;
+        ++readerLine;
         const char* text = line.text;
         if (runFlags & rfEcho) uerrmsg("===>%s", nullptr, quoted(line));
 
         const char* p = text;
         while (*p == ' ') ++p;
-        if (*p == '#') continue;
+        if (*p == '#') {
+            skipToSeparator = false;
+            continue;
+        }
 
         size_t token = 0;
         while (p[token] && !isBlank(p[token])) ++token;
-        if (token == 81) {
-            // A whole 9 x 9 question on one line. Met inside a question of
-            // item lines it lands at the write position; a larger question
-            // then ends as short of lines, so what does not fit is not stored.
+        const int edge = oneLineEdge(token);
+        if (skipToSeparator) {
+            // Passing over the rest of a bad question: a blank line, a
+            // comment or a digit string ends it.
+            const char* q = p;
+            while (isBlank(*q)) ++q;
+            if (edge == 0 && *q) continue;
+            skipToSeparator = false;
+            if (edge == 0) continue;
+        }
+        if (edge != 0) {
+            // A whole question on one line. Met inside a question of item
+            // lines it lands at the write position; a larger question then
+            // ends as short of lines, so what does not fit is not stored.
+            if (questionLine == 0) questionLine = readerLine;
+            const int cells = edge * edge * edge * edge;
             long room = kMaxCells - (out - question);
-            for (int i = 0; i < 81 && i < room; ++i) out[i] = (p[i] >= '1' && p[i] <= '9') ? p[i] - '0' : 0;
-            n = 3;
-            rows = 9;
+            for (int i = 0; i < cells && i < room; ++i) out[i] = oneLineValue(p[i], edge);
+            n = edge;
+            rows = edge * edge;
             break;
         }
 
@@ -257,20 +294,32 @@ int readQuestion(FILE* file, int* question) {
         }
         if (count == 0) continue;
 
+        if (questionLine == 0) questionLine = readerLine;
         if (itemCount == 0) {
             if (count == 9) n = 3;
             else if (count == 16) n = 4;
             else if (count == 25) n = 5;
-            else uerrexit("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
+            else {
+                skipToSeparator = true;  // where a run that goes on resumes
+                uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
+            }
             itemCount = count;
+            questionBoxSize = n;
         }
-        if (count != itemCount) uerrexit("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, quoted(line));
+        if (count != itemCount) {
+            skipToSeparator = true;
+            uerrquestion("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, quoted(line));
+        }
         for (int i = 0; i < count; ++i) *out++ = leadingNumber(items[i]);
         if (++rows == itemCount) break;
     }
 
-    if (rows == 0) return -1;
-    if (rows < itemCount) uerrexit("required just %d line for each probrem data", nullptr, itemCount);
+    if (rows == 0) {
+        skipToSeparator = false;  // nothing left to pass over
+        return -1;
+    }
+    if (rows < itemCount) uerrquestion("required just %d line for each probrem data", nullptr, itemCount);
+    questionBoxSize = n;
     setSize(n);
     return 0;
 }

@@ -11,6 +11,20 @@ int readQuestion(FILE* file, int* question);
 
 // Name of the open question file, for the message of a failing read.
 extern const char* questionFileName;
+// Number of the last line read; set to 0 when a file is opened.
+extern long readerLine;
+// Line of the first row or digit string of the question read last (or of
+// the one an error stopped), and its box edge; 0 while not known.
+extern long questionLine;
+extern int questionBoxSize;
+// Set after a shape error that the run goes on from (/K): the next call
+// first passes over lines up to a blank line, a comment or a digit string.
+extern bool skipToSeparator;
+
+// Value of one character of a one-line question of box edge n: '1'-'9',
+// and for n of 4 and 5 the letters 'a'-'p' in either case as 10-25; any
+// other character is an empty cell (0).
+int oneLineValue(char c, int n);
 
 // Reads a decimal number from the start of text: optional sign and digits;
 // stops at the first other character; saturates at the int range.

@@ -1,8 +1,11 @@
 #include "report/report.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "engine/redundancy.h"
 #include "engine/solve.h"
+#include "report/records.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -30,35 +33,54 @@ bool inRedundancyList(int row, int col, int last) {
     return false;
 }
 
-void printCell(int kind, int row, int col, int r, int c, const Board& b) {
-    const Cell& cell = b.cells[r * sideSize + c];
-    if (cell.num == 0) {
-        std::fputs("   _", stdout);
-    } else if (kind == repQuestion) {
-        if (cell.level == 0) std::printf("%4d", cell.num);
-        else std::fputs("   _", stdout);
-    } else if (b.flags & bfRedundancy) {
-        if (cell.level == 0) std::printf(" *%2d", cell.num);
-        else if (inRedundancyList(r, c, row)) std::printf(" =%2d", cell.num);
-        else std::printf("  %2d", cell.num);
-    } else if (kind == repStep && r == row && c == col) {
-        std::printf(" *%2d", cell.num);
-    } else if (kind == repAnswer && cell.level != 0) {
-        std::printf(" *%2d", cell.num);
-    } else {
-        std::printf("  %2d", cell.num);
-    }
+// Writes one cell as four characters: two marks and the number right-aligned
+// in two places ("   _" for an empty cell).
+char* putCell(char* p, char mark, int num) {
+    *p++ = ' ';
+    *p++ = mark;
+    *p++ = num >= 10 ? static_cast<char>('0' + num / 10) : ' ';
+    *p++ = static_cast<char>('0' + num % 10);
+    return p;
 }
 
+char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& b) {
+    const Cell& cell = b.cells[r * sideSize + c];
+    if (cell.num == 0) {
+        std::memcpy(p, "   _", 4);
+        return p + 4;
+    }
+    if (kind == repQuestion) {
+        if (cell.level == 0) return putCell(p, ' ', cell.num);
+        std::memcpy(p, "   _", 4);
+        return p + 4;
+    }
+    if (b.flags & bfRedundancy) {
+        if (cell.level == 0) return putCell(p, '*', cell.num);
+        if (inRedundancyList(r, c, row)) return putCell(p, '=', cell.num);
+        return putCell(p, ' ', cell.num);
+    }
+    if (kind == repStep && r == row && c == col) return putCell(p, '*', cell.num);
+    if (kind == repAnswer && cell.level != 0) return putCell(p, '*', cell.num);
+    return putCell(p, ' ', cell.num);
+}
+
+// The grid is built a row at a time and written in one piece.
 void printGrid(int kind, int row, int col, const Board& b) {
+    char line[3 + kMaxSide * 4 + kMaxBoxSize * 2 + 2];
     for (int r = 0; r < sideSize; ++r) {
-        std::fputs("   ", stdout);
+        char* p = line;
+        std::memcpy(p, "   ", 3);
+        p += 3;
         for (int c = 0; c < sideSize; ++c) {
-            printCell(kind, row, col, r, c, b);
-            if (c % boxSize == boxSize - 1) std::fputs("  ", stdout);
+            p = printCell(p, kind, row, col, r, c, b);
+            if (c % boxSize == boxSize - 1) {
+                *p++ = ' ';
+                *p++ = ' ';
+            }
         }
-        std::fputs("\n", stdout);
-        if (r % boxSize == boxSize - 1) std::fputs("\n", stdout);
+        *p++ = '\n';
+        if (r % boxSize == boxSize - 1) *p++ = '\n';
+        std::fwrite(line, 1, static_cast<size_t>(p - line), stdout);
     }
 }
 
@@ -73,13 +95,18 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
         uerrmsg("------ Question ---- %d space --", jpQuestionHeader, b.givenCount);
         break;
     case repStep:
+        if (recordInCollection && b.trialDepth == 0)
+            recordStep(b, row, col, stepLevelWord(b.levelBits, code), tag);
         std::printf("Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
         if (traceMode && tag) std::printf(" %s %s---\n", tag, dropText);
         else std::fputs("\n", stdout);
         break;
-    case repAnswer:
     case repAlternative:
     case repVague:
+        if (recordInCollection) recordVagueBoard(kind == repAlternative, b);
+        uerrmsg("------ Answer ------\n", jpAnswerHeader);
+        break;
+    case repAnswer:
         uerrmsg("------ Answer ------\n", jpAnswerHeader);
         break;
     case repConflict:

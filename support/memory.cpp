@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -23,11 +26,29 @@ static_assert(sizeof(BlockHeader) == 16, "header keeps blocks 16-byte aligned");
 
 MemAccount account;
 
+// The trial search takes and frees two Boards per level; without this, glibc
+// hands the heap top back to the kernel after each level and asks for it
+// again at the next one.
+int keepHeapTop() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
+    return 1;
+}
+const int heapTopKept = keepHeapTop();
+
 // Registry of live blocks, so that a foreign or released address is
 // recognised without reading memory that is not ours.
 void** live = nullptr;
 size_t liveCount = 0;
 size_t liveCap = 0;
+
+// The blocks live at the last umemmark.
+void** marked = nullptr;
+size_t markedCount = 0;
+size_t markedCap = 0;
+bool markTaken = false;
 
 uint64_t checksumOf(const BlockHeader* h) {
     return (reinterpret_cast<uintptr_t>(h) ^ 0x9E3779B97F4A7C15ull) + h->size;
@@ -101,7 +122,7 @@ void* umalloc(uint32_t size) {
     void* block = take(size, false);
     if (!block) {
         uerrbeep();
-        std::printf("\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
+        std::fprintf(uerrstream(), "\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
                     static_cast<long>(account.highWater));
         uexit(kExitHeapExhausted);
     }
@@ -115,7 +136,7 @@ void* ucalloc(uint32_t count, uint32_t size) {
     void* block = take(n, true);
     if (!block) {
         uerrbeep();
-        std::printf("\n!! storage shortage,calloc failed(req no=%u,size=%u,current amount=%ld)!!\n", count, size,
+        std::fprintf(uerrstream(), "\n!! storage shortage,calloc failed(req no=%u,size=%u,current amount=%ld)!!\n", count, size,
                     static_cast<long>(account.highWater));
         uexit(kExitHeapExhausted);
     }
@@ -138,3 +159,29 @@ int ufree(void* block) {
 }
 
 MemAccount umemaccount() { return account; }
+
+void umemmark() {
+    if (liveCount > markedCap) {
+        void** grown = static_cast<void**>(std::realloc(marked, liveCount * sizeof(void*)));
+        if (!grown) {
+            markTaken = false;  // no mark: nothing is released
+            return;
+        }
+        marked = grown;
+        markedCap = liveCount;
+    }
+    if (liveCount) std::memcpy(marked, live, liveCount * sizeof(void*));
+    markedCount = liveCount;
+    markTaken = true;
+}
+
+void ureleasesincemark() {
+    if (!markTaken) return;
+    for (size_t i = liveCount; i-- > 0;) {
+        if (i >= liveCount) continue;
+        void* block = live[i];
+        bool noted = false;
+        for (size_t k = 0; k < markedCount && !noted; ++k) noted = marked[k] == block;
+        if (!noted) ufree(block);
+    }
+}

@@ -8,6 +8,11 @@ void* umalloc(uint32_t size);
 void* ucalloc(uint32_t count, uint32_t size);
 int ufree(void* block);
 
+// umemmark notes the blocks live now; ureleasesincemark frees every live
+// block that was not noted, the storage that an abandoned question held.
+void umemmark();
+void ureleasesincemark();
+
 // The account of storage, in gross bytes (request plus block header).
 struct MemAccount {
     int32_t allocated;

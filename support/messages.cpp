@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/charset.h"
 #include "support/console.h"
 #include "support/memory.h"
 #include "support/msgjp.h"
 
 bool languageDecided = false;
 bool japaneseMode = false;
+QuestionRecovery* questionRecovery = nullptr;
 
 namespace {
 
@@ -23,6 +25,7 @@ FILE* infoStream = nullptr;
 char fatalPrefix[64] = "";
 FILE* fatalStream = nullptr;
 bool beepAtFatal = false;
+bool alertMuted = false;
 int fatalDepth = 0;
 
 int pageLines = 0;
@@ -39,10 +42,6 @@ void decideLanguage() {
     japaneseMode = uisjpconsole() || uisjpmessages();
     languageDecided = true;
 }
-
-// A Japanese text in the bytes that the terminal reads: its UTF-8 twin when
-// the locale's codeset is UTF-8, else Shift-JIS as it is.
-const char* localJapanese(const char* cp932) { return uisutf8() ? jpUtf8(cp932) : cp932; }
 
 // Writes leading newlines, prefix and the expanded rest of fmt into buf of
 // capacity cap. Returns the length the whole text needs.
@@ -69,6 +68,8 @@ int expand(char* buf, int cap, const char* prefix, const char* fmt, va_list args
 }
 
 }  // namespace
+
+const char* localJapanese(const char* cp932) { return uisutf8() ? jpUtf8(cp932) : cp932; }
 
 const char* jpUtf8(const char* cp932) {
     const char* const* from = jpTableCp932();
@@ -191,17 +192,21 @@ int uerrscrheight() {
     uexit(8);
 }
 
-void uerrbeep() { uwritebel(); }
+void uerrbeep() {
+    if (!alertMuted) uwritebel();
+}
 
-void uerrexit(const char* english, const char* japanese, ...) {
-    va_list args;
-    va_start(args, japanese);
-    const char* text = uerrfmt(fatalPrefix, english, japanese, args);
-    va_end(args);
-    FILE* out = fatalStream ? fatalStream : stdout;
+void uerrmutealert() { alertMuted = true; }
+
+FILE* uerrstream() { return fatalStream ? fatalStream : stdout; }
+
+namespace {
+
+[[noreturn]] void fatalEnd(const char* text) {
+    FILE* out = uerrstream();
     if (fatalDepth > 0) {
         std::fprintf(out, "%s\n", text);
-        std::printf("Error in error process,program terminate!!\n");
+        std::fprintf(out == stderr ? stderr : stdout, "Error in error process,program terminate!!\n");
         uexit(16);
     }
     fatalDepth = 1;
@@ -209,6 +214,43 @@ void uerrexit(const char* english, const char* japanese, ...) {
     if (beepAtFatal) uerrbeep();
     uerrcheckout();
     uexit(8);
+}
+
+}  // namespace
+
+void uerrexit(const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt(fatalPrefix, english, japanese, args);
+    va_end(args);
+    fatalEnd(text);
+}
+
+void uerrquestion(const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    QuestionRecovery* r = questionRecovery;
+    if (!r || fatalDepth > 0) fatalEnd(uerrfmt(fatalPrefix, english, japanese, args));
+
+    // The bare text for the record, then the message as a fatal end prints it.
+    va_list again;
+    va_copy(again, args);
+    decideLanguage();
+    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
+    char converted[kMsgCapacity];
+    if (r->utf8) fmt = utf8Text(fmt, converted, sizeof converted);
+    else if (fmt == japanese) fmt = localJapanese(fmt);
+    const char* bare = uerrfmt("", fmt, nullptr, again);
+    va_end(again);
+    while (*bare == '\n') ++bare;
+    std::strncpy(r->text, bare, sizeof r->text - 1);
+    r->text[sizeof r->text - 1] = '\0';
+    if (!r->silent) {
+        std::fprintf(uerrstream(), "%s\n", uerrfmt(fatalPrefix, english, japanese, args));
+        if (beepAtFatal) uerrbeep();
+    }
+    va_end(args);
+    std::longjmp(r->jump, 1);
 }
 
 void uerrfailed(const char* operation, const char* object, int rc) {

@@ -2,6 +2,7 @@
 // the alert, and the fatal end.
 #pragma once
 
+#include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 
@@ -21,6 +22,10 @@ const char* uerrfmt(const char* prefix, const char* english, const char* japanes
 // start of a longer text: count characters of it were left out. They count
 // towards the length that the "Too long errmsg" line shows.
 void uerrhidden(long long count);
+
+// A Japanese text in the bytes that the terminal reads: its UTF-8 twin when
+// the locale's codeset is UTF-8, else Shift-JIS as it is.
+const char* localJapanese(const char* cp932);
 
 // Informational message: prefix "# ", the text and a newline.
 const char* uerrmsg(const char* english, const char* japanese, ...);
@@ -51,5 +56,27 @@ void uerrcheckout();
 
 // Fatal message with the fatal prefix; ends the process with status 8.
 [[noreturn]] void uerrexit(const char* english, const char* japanese, ...);
+// Recovery from the error of one question (/K). The run control sets one up
+// around each question; uerrquestion then jumps back to it instead of
+// ending the process.
+struct QuestionRecovery {
+    jmp_buf jump;
+    bool silent;      // keep the message out of the output: a record carries it
+    bool utf8;        // keep text in UTF-8, whatever the output's character set
+    char text[4096];  // the message, without prefix and leading newlines
+};
+extern QuestionRecovery* questionRecovery;
+
+// Fatal message of an error that concerns only the question in hand: with a
+// recovery point it is printed (unless silent), kept, and the run goes back
+// to that point; without one it ends the process as uerrexit does.
+[[noreturn]] void uerrquestion(const char* english, const char* japanese, ...);
+
+// The stream that fatal messages go to.
+FILE* uerrstream();
+
+// Silences the alert for the rest of the run (record output).
+void uerrmutealert();
+
 // Fatal message for a failed system call.
 [[noreturn]] void uerrfailed(const char* operation, const char* object, int rc);

@@ -8,9 +8,10 @@ A case is a folder holding:
   expected.rc   the exit status (0 when absent)
   expected.err  optional: the exact standard error
   env           optional: NAME=VALUE lines for the environment (NAME= unsets)
+  stdin         optional: what vok reads from standard input, through a pipe
 and any question files that the arguments name. vok runs with the case
-folder as its working directory, no standard input and LC_ALL=C (Japanese as
-Shift-JIS bytes), unless env says otherwise.
+folder as its working directory, without a stdin file no standard input,
+and LC_ALL=C (Japanese as Shift-JIS bytes), unless env says otherwise.
 
 A case folder holding `utf8_of` (the name of another case), perhaps `env`
 and perhaps its own `args`, runs in the other case's folder under
@@ -68,8 +69,13 @@ def run_case(vok, case):
     err_file = os.path.join(source, "expected.err")
     want_err = open(err_file, "rb").read() if os.path.exists(err_file) else None
 
-    run = subprocess.run([vok] + args, cwd=source, stdin=subprocess.DEVNULL, env=env,
-                         capture_output=True, timeout=120)
+    stdin_file = os.path.join(source, "stdin")
+    if os.path.exists(stdin_file):
+        with open(stdin_file, "rb") as f:
+            feed = {"input": f.read()}
+    else:
+        feed = {"stdin": subprocess.DEVNULL}
+    run = subprocess.run([vok] + args, cwd=source, env=env, capture_output=True, timeout=120, **feed)
     report = []
     if run.stdout != want_out:
         report.append("standard output differs:")

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "engine/solve.h"
+#include "question/reader.h"
 #include "support/memory.h"
 #include "support/messages.h"
 
@@ -32,6 +33,7 @@ void resetRun() {
     redundancyDepth = 0;
     timeLimit = 0;
     progressInterval = 0;
+    skipToSeparator = false;
     uerrreset();
 }
 

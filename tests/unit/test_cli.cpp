@@ -38,6 +38,9 @@ protected:
         redundancyDepth = 0;
         timeLimit = 0;
         progressInterval = 0;
+        minimumGivens = 18;
+        keepGoing = false;
+        recordFormat = 0;
         languageDecided = false;
         japaneseMode = false;
     }
@@ -154,6 +157,47 @@ struct EndCase {
     const char* out;  // null: the English usage text
 };
 
+struct CollectionCase {
+    std::vector<std::string> args;
+    int minimum;
+    bool keep;
+    char format;
+    const char* file;
+};
+
+TEST_F(CommandLine, ParsesTheCollectionOptions) {
+    const CollectionCase cases[] = {
+        {{"/M17"}, 17, false, 0, nullptr},
+        {{"-m17", "/M"}, 17, false, 0, nullptr},
+        {{"/M17", "/M0"}, 17, false, 0, nullptr},
+        {{"/M17", "/M20"}, 20, false, 0, nullptr},
+        {{"/K"}, 18, true, 0, nullptr},
+        {{"-k", "/Oc"}, 18, true, 'c', nullptr},
+        {{"/OJ"}, 18, false, 'j', nullptr},
+        {{"/Oj", "/oC"}, 18, false, 'c', nullptr},
+        {{"-"}, 18, false, 0, "-"},
+        {{"/K", "-", "/Oj"}, 18, true, 'j', "-"},
+    };
+    for (const CollectionCase& c : cases) {
+        reset();
+        std::string label;
+        for (const auto& a : c.args) label += a + " ";
+        SCOPED_TRACE(label);
+        Argv av(c.args);
+        const char* file = parseArguments(av.argc(), av.argv());
+        EXPECT_EQ(minimumGivens, c.minimum);
+        EXPECT_EQ(keepGoing, c.keep);
+        EXPECT_EQ(recordFormat, c.format);
+        EXPECT_EQ(runFlags, 0x90u);
+        if (c.file) {
+            ASSERT_NE(file, nullptr);
+            EXPECT_STREQ(file, c.file);
+        } else {
+            EXPECT_EQ(file, nullptr);
+        }
+    }
+}
+
 TEST_F(CommandLine, EndsTheRunWithItsMessageAndStatus) {
     const EndCase cases[] = {
         {{"/?"}, 8, nullptr},
@@ -164,7 +208,10 @@ TEST_F(CommandLine, EndsTheRunWithItsMessageAndStatus) {
         {{"/?", "/Y9"}, 8, nullptr},
         {{"/x"}, 8, "# vok:v1.2: undefined option parm(/x)\n"},
         {{"/"}, 8, "# vok:v1.2: undefined option parm(/)\n"},
-        {{"-"}, 8, "# vok:v1.2: undefined option parm(-)\n"},
+        {{"-x"}, 8, "# vok:v1.2: undefined option parm(-x)\n"},
+        {{"/O"}, 8, "# vok:v1.2: undefined option parm(/O)\n"},
+        {{"/Ox"}, 8, "# vok:v1.2: undefined option parm(/Ox)\n"},
+        {{"/Ocj"}, 8, "# vok:v1.2: undefined option parm(/Ocj)\n"},
         {{"/Yq"}, 8, "# vok:v1.2: undefined option parm(/Yq)\n"},
         {{"/Y9q"}, 8, "# vok:v1.2: undefined option parm(/Y9q)\n"},
         {{"-N p"}, 8, "# vok:v1.2: undefined option parm(-N p)\n"},

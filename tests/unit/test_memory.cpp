@@ -307,3 +307,17 @@ TEST_F(MemoryTest, ASolveThatNeedsTrialsGivesBackEveryBlock) {
 }
 
 }  // namespace
+
+TEST_F(MemoryTest, ReleaseSinceMarkFreesOnlyTheBlocksTakenAfterTheMark) {
+    void* before = umalloc(32);
+    const int32_t start = umemaccount().holding;
+    umemmark();
+    void* taken[5];
+    for (int i = 0; i < 5; ++i) taken[i] = umalloc(static_cast<uint32_t>(64 * (i + 1)));
+    ufree(taken[2]);
+    ureleasesincemark();
+    EXPECT_EQ(start, umemaccount().holding);
+    ufree(before);  // still live: the release left it alone
+    umemmark();
+    ureleasesincemark();  // nothing taken since: nothing to do
+}

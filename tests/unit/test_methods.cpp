@@ -369,10 +369,38 @@ TEST_F(MethodTest, M3ReductionsOfEachKindRemoveTheirCellsAndCallM4) {
          Lines{"dropc row=3,col=1,mask=0001,case=m3sbc", "dropc row=4,col=1,mask=0001,case=m3sbc",
                "dropc row=5,col=1,mask=0001,case=m3sbc", "dropc row=6,col=1,mask=0001,case=m3sbc",
                "dropc row=7,col=1,mask=0001,case=m3sbc", "dropc row=8,col=1,mask=0001,case=m3sbc"}},
+        // The same two reductions with the number in only two cells of the box.
+        {"m3sbr",
+         [&] {
+             for (int c = 0; c < 3; ++c) {
+                 takeOut(0, c, 1);
+                 takeOut(2, c, 1);
+             }
+             takeOut(1, 1, 1);
+             setCands(1, 6, {1, 8});
+         },
+         1, 6, 8,
+         Lines{"dropc row=1,col=3,mask=0001,case=m3sbr", "dropc row=1,col=4,mask=0001,case=m3sbr",
+               "dropc row=1,col=5,mask=0001,case=m3sbr", "dropc row=1,col=6,mask=0001,case=m3sbr",
+               "dropc row=1,col=7,mask=0001,case=m3sbr", "dropc row=1,col=8,mask=0001,case=m3sbr"}},
+        {"m3sbc",
+         [&] {
+             for (int r = 0; r < 3; ++r) {
+                 takeOut(r, 0, 1);
+                 takeOut(r, 2, 1);
+             }
+             takeOut(1, 1, 1);
+             setCands(7, 1, {1, 3});
+         },
+         7, 1, 3,
+         Lines{"dropc row=3,col=1,mask=0001,case=m3sbc", "dropc row=4,col=1,mask=0001,case=m3sbc",
+               "dropc row=5,col=1,mask=0001,case=m3sbc", "dropc row=6,col=1,mask=0001,case=m3sbc",
+               "dropc row=7,col=1,mask=0001,case=m3sbc", "dropc row=8,col=1,mask=0001,case=m3sbc"}},
     };
     for (const Case& k : cases) {
         clear();
         k.setUp();
+        EXPECT_TRUE(m3Numbers(b) & numBit[1]) << k.tag;
         int rc = 0;
         std::string out = traced([&] { rc = m3(b, 1); });
         EXPECT_EQ(1, rc) << k.tag;
@@ -390,6 +418,7 @@ TEST_F(MethodTest, M3ReductionThatRemovesNothingCallsNoM4) {
     for (int r = 1; r < 3; ++r)
         for (int c = 0; c < 3; ++c) takeOut(r, c, 1);
     setCands(5, 5, {7});  // a single that only m4 would place
+    EXPECT_EQ(0u, m3Numbers(b));
     std::string out = traced([&] { EXPECT_EQ(0, m3(b, 1)); });
     EXPECT_EQ("", out);
     EXPECT_EQ(0, cellAt(b, 5, 5).num);

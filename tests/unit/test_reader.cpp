@@ -73,6 +73,8 @@ protected:
         languageDecided = true;
         japaneseMode = false;
         std::fill(std::begin(q), std::end(q), -7);
+        readerLine = 0;
+        skipToSeparator = false;
     }
     void TearDown() override {
         runFlags = rfInitial;
@@ -337,4 +339,60 @@ TEST_F(Reader, ShapeErrorsAreFatal) {
         EXPECT_EQ(r.status, 8);
         EXPECT_EQ(r.out, c.out);
     }
+}
+
+TEST_F(Reader, OneLineLargeQuestionsReadLettersAsTenToTwentyFive) {
+    // 16 x 16: digits, letters in either case, and other characters empty.
+    std::string line16 = "19aAgGhHqZ0._x";
+    line16 += std::string(256 - line16.size(), '.');
+    std::string line25 = "pP";
+    line25 += std::string(625 - line25.size(), '7');
+    std::string nine = "a" + std::string(80, '5');
+    MemFile f(line16 + "\n" + line25 + " comment\n" + nine + "\n");
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(4);
+    EXPECT_EQ(values(14), (std::vector<int>{1, 9, 10, 10, 16, 16, 17, 17, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(q[255], 0);
+    EXPECT_EQ(questionLine, 1);
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(5);
+    EXPECT_EQ(q[0], 25);
+    EXPECT_EQ(q[1], 25);
+    EXPECT_EQ(q[624], 7);
+    EXPECT_EQ(questionLine, 2);
+    ASSERT_EQ(readQuestion(f.file, q), 0);
+    expectSize(3);
+    EXPECT_EQ(q[0], 0);  // a letter stays an empty cell in the 81-character form
+    EXPECT_EQ(q[1], 5);
+}
+
+TEST_F(Reader, AfterAnErrorReadingResumesAtABlankLineACommentOrADigitString) {
+    struct Case {
+        std::string text;
+        int firstValue;  // first value of the question read after the skip
+        long line;       // its line
+    };
+    std::string digits = std::string(80, '3') + "4";
+    const Case cases[] = {
+        {"1 2\n" + nineRows(), -1, 0},                  // nothing ends the skip
+        {"1 2\n5 5 5\n\n" + nineRows(), 5, 4},          // a blank line
+        {"1 2\n5 5 5\n# next\n" + nineRows(), 5, 4},     // a comment
+        {"1 2\n5 5 5\n" + digits + "\n" + nineRows(), 3, 3},  // a digit string, read at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 12));
+        MemFile f(c.text);
+        readerLine = 0;
+        skipToSeparator = true;  // as after an error on a line before these
+        int rc = readQuestion(f.file, q);
+        if (c.firstValue < 0) {
+            EXPECT_EQ(rc, -1);
+            continue;
+        }
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(q[0], c.firstValue);
+        EXPECT_EQ(questionLine, c.line);
+        EXPECT_FALSE(skipToSeparator);
+    }
+    skipToSeparator = false;
 }

@@ -1,0 +1,26 @@
+// Candidate-mask methods: removal, single candidates, hidden singles with
+// box/line reductions, and naked pairs. Each returns 1 for progress, 0 for
+// nothing and -1 for a contradiction.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/board.h"
+
+// Candidate removal and single-candidate placement.
+int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code);
+int m4(Board& b);
+
+// Hidden singles and box/line reductions.
+enum { m3sRow = 0, m3sCol = 1, m3sBoxRow = 2, m3sBoxCol = 3 };
+int m3(Board& b, int k);
+// The numbers for which m3 can place or remove anything (a superset): m3 of
+// any other number returns 0 and changes nothing. Each number's answer
+// depends on its own candidate bits only.
+uint32_t m3Numbers(const Board& b);
+int m3s(Board& b, int kind, int row, int col, int k);
+
+// Pair eliminations.
+enum { pairRow = 0, pairCol = 1, pairBox = 2 };
+int m6(Board& b);
+int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b);

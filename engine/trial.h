@@ -1,0 +1,28 @@
+// Trial search: guesses the number of one cell on Board copies, with its
+// trial counter and clock.
+#pragma once
+
+#include "engine/board.h"
+
+// Results of m9: no trial cell or no single solution; a number placed on
+// the main Board; on a trial Board, its one solution found; stopped by the
+// time limit.
+const int tsNone = 0;
+const int tsPlaced = 1;
+const int tsSolved = 4;
+const int tsStopped = -1;
+
+extern int trialCount;
+extern long trialStart;
+extern long lastProgress;
+extern int trialTimeLimit;
+extern int trialProgressInterval;
+extern int timeoutSeconds;  // seconds shown by the latest time-out message
+const int kMaxTrialDepth = 15;
+// pickTrialCell passes over cells with this many candidates or more.
+const int kTrialCandidateCap = 10;
+// The clock is read (progress line, time limit) every this many trials.
+const int kTrialsPerClockRead = 10;
+
+int pickTrialCell(Board& b, int& row, int& col);
+int m9(Board& b);
