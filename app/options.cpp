@@ -1,6 +1,9 @@
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "app/banner.h"
@@ -23,9 +26,10 @@ namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Decimal number at the start of text after leading blanks; 0 when none.
+// Decimal number at the start of text after leading white space, as atoi
+// reads it; 0 when none.
 int numberAt(const char* text) {
-    while (*text == ' ' || *text == '\t') ++text;
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     long long value = 0;
@@ -37,18 +41,39 @@ int numberAt(const char* text) {
     return static_cast<int>(value);
 }
 
-// An absolute path that names an existing file is a file name, not an option.
+// An absolute path is a file name, not an option, when it names an existing
+// file, or when the part before its second '/' names an existing directory
+// (so a missing /home/me/q.txt is reported as a file that cannot be opened).
 bool namesFile(const char* arg) {
+    if (arg[0] != '/') return false;
     struct stat st;
-    return arg[0] == '/' && stat(arg, &st) == 0 && !S_ISDIR(st.st_mode);
+    if (stat(arg, &st) == 0 && !S_ISDIR(st.st_mode)) return true;
+    const char* slash = std::strchr(arg + 1, '/');
+    if (!slash) return false;
+    std::string head(arg, static_cast<size_t>(slash - arg));
+    return stat(head.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+[[noreturn]] void undefinedOption(const char* arg) { uerrexit("undefined option parm(%s)", nullptr, arg); }
+
+// The long options --help and --version end the run with status 0; any other
+// word that begins with "--" is an undefined option.
+void longOption(const char* arg) {
+    if (std::strcmp(arg, "--help") == 0) {
+        showUsage();
+    } else if (std::strcmp(arg, "--version") == 0) {
+        std::printf("%s %s\n", kProgramName, kVersion);
+    } else {
+        undefinedOption(arg);
+    }
+    uerrcheckout();
+    uexit(0);
 }
 
 void setFlag(bool yes, uint32_t bit) {
     if (yes) runFlags |= bit;
     else runFlags &= ~bit;
 }
-
-[[noreturn]] void undefinedOption(const char* arg) { uerrexit("undefined option parm(%s)", nullptr, arg); }
 
 void yesNo(const char* arg, bool yes) {
     for (const char* p = arg + 2; *p; ++p) {
@@ -107,12 +132,14 @@ void seedOption(const char* arg, const char* rest) {
 }
 
 void option(const char* arg) {
+    if (arg[0] == '-' && arg[1] == '-') longOption(arg);
     const char* rest = arg[1] ? arg + 2 : arg + 1;
     switch (upper(arg[1])) {
     case '?':
     case 'H':
         showUsage();
-        std::exit(8);
+        uerrcheckout();
+        uexit(8);
     case 'P':
         runFlags |= rfFullLadder;
         break;

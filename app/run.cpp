@@ -58,8 +58,8 @@ FILE* openRecordOutput(bool withSeed) {
 
 void flushRecords(FILE* out) {
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(stderr, "vok: write error: %s\n", std::strerror(errno));
-        std::exit(74);
+        std::fprintf(stderr, "vok: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        uexit(kExitWriteError);
     }
 }
 
@@ -104,9 +104,12 @@ void errorRecord(bool whileReading) {
 
 }  // namespace
 
+FILE* questionFile = nullptr;
+
 int solveFile(const char* fileName) {
     const bool standardInput = std::strcmp(fileName, "-") == 0;
     FILE* file = standardInput ? stdin : std::fopen(fileName, "rb");
+    questionFile = standardInput ? nullptr : file;
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))
         uerrexit("%s Open failed", nullptr, fileName);
@@ -114,6 +117,8 @@ int solveFile(const char* fileName) {
     int first = std::getc(file);
     if (first == EOF && std::ferror(file)) uerrexit("%s Open failed", nullptr, fileName);
     if (first != EOF) std::ungetc(first, file);
+
+    questionFileName = fileName;
 
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
     runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
@@ -160,12 +165,14 @@ int solveFile(const char* fileName) {
                             recordFormat == 'j');
             endRecord();
         }
+        uerrcheckout();
     }
     questionRecovery = nullptr;
     recordInCollection = nullptr;
     if (loop.read > 1 && !recordFormat)
         uerrmsg("Result: %d success in %d questions", jpSummary, loop.read - loop.failed, loop.read);
     if (!standardInput) std::fclose(file);
+    questionFile = nullptr;
     return loop.failed;
 }
 
@@ -177,6 +184,7 @@ int vokMain(int argc, char** argv) {
     uerrsetbeep(1);
     if (argc <= 1) {
         showUsage();
+        uerrcheckout();
         return 4;
     }
     const char* fileName = parseArguments(argc, argv);
@@ -193,5 +201,6 @@ int vokMain(int argc, char** argv) {
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);
     if (!recordFormat) showBanner();
+    uerrcheckout();
     return 0;
 }

@@ -82,6 +82,7 @@ int pickTrialCell(Board& b, int& row, int& col) {
     if (trialCount % kTrialsPerClockRead == 0) {
         long now = static_cast<long>(std::time(nullptr));
         if (trialProgressInterval != 0 && now - lastProgress >= trialProgressInterval) {
+            std::fflush(stdout);  // keeps the order of a combined log
             std::fprintf(stderr, "processing ... %5d times trial,%4d sec expired.\n", trialCount,
                          static_cast<int>(now - trialStart));
             lastProgress = now;

@@ -13,24 +13,191 @@ namespace {
 
 const int kMaxItems = 25;
 
+inline bool isBlank(int c) { return c == ' ' || c == '\t'; }
+
+// Room of a line as kept. A line is read whole, however long, but only what
+// the reading of a question can use is kept: the line's first bytes (enough
+// for any message that quotes it, which cuts it at 4095 characters), and for
+// a longer line a shortened copy that reads the same (below).
+const size_t kShownRoom = 8192;
+const size_t kTokenRoom = 1024;  // longest word kept as it is
+const size_t kPackedRoom = 1 + kMaxItems * (kTokenRoom + 2);
+
 // One line of the file without its newline (and without a carriage return
 // right before the newline). Content ends at a NUL byte.
+//
+// text is what the reader parses. For a line of up to kShownRoom bytes it is
+// the line itself. For a longer one it is a shortened copy that parses the
+// same: a run of leading blanks becomes one space (one tab when the run holds
+// a tab), any later run of blanks one space, only the first 25 words are
+// kept, and a word longer than kTokenRoom becomes kTokenRoom + 1 characters
+// with the same leading number (its first kTokenRoom characters, or the value
+// of a number that runs on past them).
+// shown holds the first bytes of the line as read and hidden the number of
+// its characters after them, for messages that quote the line.
 struct Line {
-    char* text = nullptr;
-    size_t cap = 0;
+    char shown[kShownRoom + 1];
+    char packed[kPackedRoom + 1];
+    const char* text;
+    long long hidden;
 };
 
+// Builds the shortened copy of a long line one character at a time.
+struct Packer {
+    char* out;
+    size_t len = 0;
+    int words = 0;
+    bool atStart = true;   // still in the leading blanks
+    bool leadTab = false;  // the leading blanks hold a tab
+    bool inBlank = false;  // a run of blanks waits to be written
+    size_t wordLen = 0;
+    size_t wordStart = 0;
+    // The word's leading number as it is read: 0 before, 1 after a sign,
+    // 2 in its digits, 3 ended.
+    int numState = 0;
+    size_t numEnd = 0;  // position in the word of the character that ended it
+    bool negative = false;
+    long long value = 0;
+
+    void put(char c) { out[len++] = c; }
+
+    // True when nothing more of the line needs keeping: 25 words are done
+    // (then only the end of the line matters), or the current word runs on
+    // past what is kept and its number has ended (then only a blank, which
+    // ends the word, matters: blanksMatter).
+    bool idle(bool& blanksMatter) const {
+        blanksMatter = words < kMaxItems;
+        return words >= kMaxItems || (wordLen > kTokenRoom && numState == 3);
+    }
+
+    void endWord() {
+        if (wordLen > kTokenRoom) {
+            if (numState == 3 && numEnd <= kTokenRoom) {
+                len = wordStart + kTokenRoom;  // the number ended within the kept part
+            } else {
+                long long v = negative ? -value : value;
+                if (v > INT_MAX) v = INT_MAX;
+                if (v < INT_MIN) v = INT_MIN;
+                len = wordStart + static_cast<size_t>(std::snprintf(out + wordStart, 16, "%lld", v));
+                while (len < wordStart + kTokenRoom) put('x');
+            }
+            put('x');
+        }
+        wordLen = 0;
+        ++words;
+    }
+
+    void add(int c) {
+        if (words >= kMaxItems) return;
+        if (isBlank(c)) {
+            if (wordLen > 0) endWord();
+            if (atStart && c == '\t') leadTab = true;
+            inBlank = true;
+            return;
+        }
+        if (inBlank) {
+            put(atStart && leadTab ? '\t' : ' ');
+            inBlank = false;
+            if (words >= kMaxItems) return;
+        }
+        atStart = false;
+        if (wordLen == 0) {
+            wordStart = len;
+            numState = 0;
+            negative = false;
+            value = 0;
+        }
+        ++wordLen;
+        if (numState < 3) {
+            if (numState == 0 && (c == '+' || c == '-')) {
+                negative = c == '-';
+                numState = 1;
+            } else if (c >= '0' && c <= '9') {
+                if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (c - '0');
+                numState = 2;
+            } else {
+                numState = 3;
+                numEnd = wordLen;
+            }
+        }
+        if (wordLen <= kTokenRoom) put(static_cast<char>(c));
+    }
+
+    void finish() {
+        if (wordLen > 0) endWord();
+        if (inBlank && words < kMaxItems) put(atStart && leadTab ? '\t' : ' ');
+        out[len] = '\0';
+    }
+};
+
+// Reads the next line whole into line. Returns false at the end of the file.
+// A failing read ends the run with "%s Read failed".
 bool readLine(FILE* file, Line& line) {
-    ssize_t n = getline(&line.text, &line.cap, file);
-    if (n < 0) return false;
-    if (n > 0 && line.text[n - 1] == '\n') {
-        line.text[--n] = '\0';
-        if (n > 0 && line.text[n - 1] == '\r') line.text[--n] = '\0';
+    Packer packer;
+    packer.out = line.packed;
+    size_t shown = 0;
+    long long length = 0;  // of the content, up to a NUL byte
+    bool ended = false;    // a NUL byte ended the content
+    bool pendingCr = false;
+    bool any = false;
+    int c;
+    while ((c = getc_unlocked(file)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (ended) continue;
+        if (pendingCr) {
+            // the carriage return was not the last thing before the newline
+            if (shown < kShownRoom) line.shown[shown++] = '\r';
+            ++length;
+            packer.add('\r');
+            pendingCr = false;
+        }
+        if (c == '\r') {
+            pendingCr = true;
+            continue;
+        } else if (c == '\0') {
+            ended = true;
+        } else {
+            if (shown < kShownRoom) line.shown[shown++] = static_cast<char>(c);
+            ++length;
+            packer.add(c);
+        }
+        bool blanksMatter;
+        if (shown == kShownRoom && packer.idle(blanksMatter)) {
+            // Only the length counts until a character that matters.
+            while ((c = getc_unlocked(file)) != EOF && c != '\n' && c != '\r' && c != '\0' &&
+                   !(blanksMatter && isBlank(c)))
+                ++length;
+            if (c == EOF) break;
+            ungetc(c, file);
+        }
+    }
+    if (c == EOF) {
+        if (std::ferror(file)) uerrexit("%s Read failed", nullptr, questionFileName);
+        if (!any) return false;
+        if (pendingCr && !ended) {
+            if (shown < kShownRoom) line.shown[shown++] = '\r';
+            ++length;
+            packer.add('\r');
+        }
+    }
+    line.shown[shown] = '\0';
+    line.hidden = length - static_cast<long long>(shown);
+    if (line.hidden == 0) {
+        line.text = line.shown;
+    } else {
+        packer.finish();
+        line.text = line.packed;
     }
     return true;
 }
 
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// Quotes the line as its last argument: tells the message formatter how much
+// of it was not kept.
+const char* quoted(const Line& line) {
+    uerrhidden(line.hidden);
+    return line.shown;
+}
 
 // Box edge of a one-line question whose first token has this length; 0 when
 // the length is no such form.
@@ -40,6 +207,7 @@ int oneLineEdge(size_t length) {
 
 }  // namespace
 
+const char* questionFileName = "";
 long readerLine = 0;
 long questionLine = 0;
 int questionBoxSize = 0;
@@ -81,7 +249,7 @@ int readQuestion(FILE* file, int* question) {
         if (!readLine(file, line)) break;
         ++readerLine;
         const char* text = line.text;
-        if (runFlags & rfEcho) uerrmsg("===>%s", nullptr, text);
+        if (runFlags & rfEcho) uerrmsg("===>%s", nullptr, quoted(line));
 
         const char* p = text;
         while (*p == ' ') ++p;
@@ -133,14 +301,14 @@ int readQuestion(FILE* file, int* question) {
             else if (count == 25) n = 5;
             else {
                 skipToSeparator = true;  // where a run that goes on resumes
-                uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, text);
+                uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
             }
             itemCount = count;
             questionBoxSize = n;
         }
         if (count != itemCount) {
             skipToSeparator = true;
-            uerrquestion("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, text);
+            uerrquestion("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, quoted(line));
         }
         for (int i = 0; i < count; ++i) *out++ = leadingNumber(items[i]);
         if (++rows == itemCount) break;

@@ -5,9 +5,12 @@
 
 // Reads the next question of the open file into question (room for 625
 // values) and sets the size globals. Returns 0 for a question, -1 at the end
-// of the file. Shape errors end the run.
+// of the file. Shape errors and a failing read end the run. Lines of any
+// length are read whole in bounded room.
 int readQuestion(FILE* file, int* question);
 
+// Name of the open question file, for the message of a failing read.
+extern const char* questionFileName;
 // Number of the last line read; set to 0 when a file is opened.
 extern long readerLine;
 // Line of the first row or digit string of the question read last (or of

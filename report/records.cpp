@@ -273,6 +273,7 @@ void recordMessage(QuestionRecord& r, bool utf8, const char* english, const char
     const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
     char converted[sizeof r.message];
     if (utf8) fmt = utf8Text(fmt, converted, sizeof converted);
+    else if (fmt == japanese) fmt = localJapanese(fmt);
     va_list args;
     va_start(args, japanese);
     const char* text = uerrfmt("", fmt, nullptr, args);

@@ -1,10 +1,14 @@
 #include "support/console.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 namespace {
 
 int dbcsKind = -1;  // cached codesetKind of the environment's locale
+int utf8Codeset = -1;  // cached: the environment's codeset is UTF-8
 
 // Upper-cases and drops '-' and '_' so that "Shift_JIS", "SHIFT-JIS" and
 // "shiftjis" compare equal.
@@ -32,14 +37,46 @@ bool inList(const char* name, const char* const* list) {
     return false;
 }
 
-int localeKind() {
-    if (dbcsKind < 0) {
-        // Look at the codeset that the environment asks for, then go back to
-        // the "C" locale so that nothing else in the program is affected.
-        const char* set = std::setlocale(LC_CTYPE, "");
-        dbcsKind = set ? codesetKind(nl_langinfo(CODESET)) : 0;
-        std::setlocale(LC_CTYPE, "C");
+// The first of the variables that is set and not empty, else "".
+const char* firstSet(const char* a, const char* b, const char* c) {
+    for (const char* name : {a, b, c}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return v;
     }
+    return "";
+}
+
+// The codeset part of a locale name ("ja_JP.UTF-8@x" gives "UTF-8").
+void codesetOfName(const char* locale, char* out, size_t cap) {
+    const char* dot = std::strchr(locale, '.');
+    size_t n = 0;
+    if (dot)
+        for (const char* p = dot + 1; *p && *p != '@' && n + 1 < cap; ++p) out[n++] = *p;
+    out[n] = '\0';
+}
+
+void learnLocale() {
+    if (dbcsKind >= 0) return;
+    // Look at the codeset that the environment asks for, then go back to
+    // the "C" locale so that nothing else in the program is affected. A
+    // locale that is not installed still names its codeset.
+    char name[64];
+    const char* set = std::setlocale(LC_CTYPE, "");
+    if (set) {
+        std::strncpy(name, nl_langinfo(CODESET), sizeof name - 1);
+        name[sizeof name - 1] = '\0';
+    } else {
+        codesetOfName(firstSet("LC_ALL", "LC_CTYPE", "LANG"), name, sizeof name);
+    }
+    std::setlocale(LC_CTYPE, "C");
+    dbcsKind = codesetKind(name);
+    char folded[64];
+    foldName(name, folded, sizeof folded);
+    utf8Codeset = std::strcmp(folded, "UTF8") == 0;
+}
+
+int localeKind() {
+    learnLocale();
     return dbcsKind;
 }
 
@@ -62,6 +99,13 @@ bool uisdbcs() { return localeKind() != 0; }
 
 bool uisjpconsole() { return uisdbcs() && localeKind() == 2; }
 
+bool uisjpmessages() { return std::strncmp(firstSet("LC_ALL", "LC_MESSAGES", "LANG"), "ja", 2) == 0; }
+
+bool uisutf8() {
+    learnLocale();
+    return utf8Codeset == 1;
+}
+
 int uviogetmode(VioMode* mode) {
     std::memset(mode, 0, sizeof *mode);
     mode->size = 36;
@@ -83,26 +127,120 @@ int uviogetmode(VioMode* mode) {
     return 0;
 }
 
+namespace {
+
+// The terminal of a key read in progress and its mode before the read, so
+// that every way out of the read puts the mode back.
+int keyFd = -1;
+struct termios keySaved;
+struct termios keyRaw;
+const int kKeySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+struct sigaction keyOldActions[sizeof kKeySignals / sizeof kKeySignals[0]];
+
+void onKeySignal(int sig);
+
+void catchKeySignals() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = onKeySignal;
+    sigemptyset(&sa.sa_mask);
+    for (size_t i = 0; i < sizeof kKeySignals / sizeof kKeySignals[0]; ++i)
+        sigaction(kKeySignals[i], &sa, &keyOldActions[i]);
+}
+
+void releaseKeySignals() {
+    for (size_t i = 0; i < sizeof kKeySignals / sizeof kKeySignals[0]; ++i)
+        sigaction(kKeySignals[i], &keyOldActions[i], nullptr);
+}
+
+// A signal during the key read: the terminal gets its mode back, then the
+// signal takes its usual course. A stop (Ctrl-Z) leaves the terminal as it
+// was found while stopped and takes the key mode again on resumption.
+void onKeySignal(int sig) {
+    int saved = errno;
+    if (keyFd >= 0) tcsetattr(keyFd, TCSANOW, &keySaved);
+    size_t i = 0;
+    while (kKeySignals[i] != sig) ++i;
+    struct sigaction mine;
+    sigaction(sig, &keyOldActions[i], &mine);
+    if (keyOldActions[i].sa_handler == SIG_DFL || keyOldActions[i].sa_handler == SIG_IGN ||
+        (keyOldActions[i].sa_flags & SA_SIGINFO)) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, sig);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(sig);  // ends or stops the process, unless ignored
+    } else {
+        keyOldActions[i].sa_handler(sig);
+    }
+    // Still here: resumed after a stop, or the signal was ignored.
+    sigaction(sig, &mine, nullptr);
+    if (keyFd >= 0) tcsetattr(keyFd, TCSANOW, &keyRaw);
+    errno = saved;
+}
+
+// Reads one byte, waiting at most waitMs milliseconds (-1: no limit).
+// Returns the byte, or -1 when none came.
+int readByte(int fd, int waitMs) {
+    for (;;) {
+        if (waitMs >= 0) {
+            struct pollfd p = {fd, POLLIN, 0};
+            int n = poll(&p, 1, waitMs);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return -1;
+        }
+        unsigned char c = 0;
+        ssize_t n = read(fd, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        return -1;
+    }
+}
+
+// The rest of a key that sends several bytes: an escape sequence (arrow and
+// function keys: ESC [ ... final byte, ESC O x, or ESC and one character) or
+// the continuation bytes of a UTF-8 character.
+void readRestOfKey(int fd, int first) {
+    const int kWait = 50;  // the bytes of one key arrive together
+    if (first == 0x1B) {
+        int c = readByte(fd, kWait);
+        if (c == '[') {
+            while ((c = readByte(fd, kWait)) >= 0 && !(c >= 0x40 && c <= 0x7E)) {
+            }
+        } else if (c == 'O') {
+            readByte(fd, kWait);
+        }
+    } else if (first >= 0xC0) {
+        int more = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
+        for (int i = 0; i < more && readByte(fd, kWait) >= 0; ++i) {
+        }
+    }
+}
+
+}  // namespace
+
 int ureadkey() {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
-    struct termios saved;
-    bool raw = tcgetattr(fd, &saved) == 0;
+    bool raw = tcgetattr(fd, &keySaved) == 0;
     if (raw) {
-        struct termios t = saved;
-        t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        t.c_cc[VMIN] = 1;
-        t.c_cc[VTIME] = 0;
-        tcsetattr(fd, TCSANOW, &t);
+        keyRaw = keySaved;
+        keyRaw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        keyRaw.c_cc[VMIN] = 1;
+        keyRaw.c_cc[VTIME] = 0;
+        keyFd = fd;
+        catchKeySignals();
+        tcsetattr(fd, TCSANOW, &keyRaw);
     }
-    unsigned char c = 0;
-    ssize_t n;
-    do {
-        n = read(fd, &c, 1);
-    } while (n < 0 && errno == EINTR);
-    if (raw) tcsetattr(fd, TCSANOW, &saved);
+    int key = readByte(fd, -1);
+    if (key >= 0) readRestOfKey(fd, key);
+    if (raw) {
+        tcsetattr(fd, TCSANOW, &keySaved);
+        keyFd = -1;
+        releaseKeySignals();
+    }
     close(fd);
-    return n == 1 ? c : -1;
+    return key;
 }
 
 void uwritebel() {

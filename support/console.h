@@ -22,6 +22,12 @@ int codesetKind(const char* codeset);
 bool uisnt();
 bool uisdbcs();
 bool uisjpconsole();
+// True when the messages locale names Japanese: LC_ALL, else LC_MESSAGES,
+// else LANG begins with "ja".
+bool uisjpmessages();
+// True when the locale's codeset is UTF-8: Japanese texts are then written
+// in UTF-8 instead of Shift-JIS.
+bool uisutf8();
 
 // 0: standard output is a terminal and rows holds its height; 1: standard
 // output is not a terminal; 4: the terminal's size could not be learned.

@@ -54,15 +54,16 @@ uint64_t checksumOf(const BlockHeader* h) {
     return (reinterpret_cast<uintptr_t>(h) ^ 0x9E3779B97F4A7C15ull) + h->size;
 }
 
-void remember(void* block) {
-    if (liveCount == liveCap) {
-        size_t cap = liveCap ? liveCap * 2 : 64;
-        void** grown = static_cast<void**>(std::realloc(live, cap * sizeof(void*)));
-        if (!grown) return;  // registry is an aid; the header still guards
-        live = grown;
-        liveCap = cap;
-    }
-    live[liveCount++] = block;
+// Makes room for one more entry; false when the registry cannot grow, which
+// is exhaustion like a failed block request.
+bool reserveEntry() {
+    if (liveCount < liveCap) return true;
+    size_t cap = liveCap ? liveCap * 2 : 64;
+    void** grown = static_cast<void**>(uregistryrealloc(live, cap * sizeof(void*)));
+    if (!grown) return false;
+    live = grown;
+    liveCap = cap;
+    return true;
 }
 
 bool forget(void* block) {
@@ -91,6 +92,8 @@ void account_add(uint32_t gross) {
 }
 
 void* take(uint32_t size, bool zero) {
+    // Every block handed out is registered, so room for it comes first.
+    if (!reserveEntry()) return nullptr;
     size_t gross = static_cast<size_t>(size) + sizeof(BlockHeader);
     BlockHeader* h = static_cast<BlockHeader*>(zero ? std::calloc(1, gross) : std::malloc(gross));
     if (!h) return nullptr;
@@ -99,7 +102,7 @@ void* take(uint32_t size, bool zero) {
     h->checksum = checksumOf(h);
     account_add(static_cast<uint32_t>(gross));
     void* block = h + 1;
-    remember(block);
+    live[liveCount++] = block;
     return block;
 }
 
@@ -111,6 +114,8 @@ void* take(uint32_t size, bool zero) {
 
 }  // namespace
 
+void* (*uregistryrealloc)(void* block, size_t size) = std::realloc;
+
 void* umalloc(uint32_t size) {
     if (size == 0) uerrexit("umalloc:request length is 0", jpUmallocZero);
     if (size > kRequestLimit) overLimit(size);
@@ -119,7 +124,7 @@ void* umalloc(uint32_t size) {
         uerrbeep();
         std::fprintf(uerrstream(), "\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
                     static_cast<long>(account.highWater));
-        std::exit(kExitHeapExhausted);
+        uexit(kExitHeapExhausted);
     }
     return block;
 }
@@ -133,7 +138,7 @@ void* ucalloc(uint32_t count, uint32_t size) {
         uerrbeep();
         std::fprintf(uerrstream(), "\n!! storage shortage,calloc failed(req no=%u,size=%u,current amount=%ld)!!\n", count, size,
                     static_cast<long>(account.highWater));
-        std::exit(kExitHeapExhausted);
+        uexit(kExitHeapExhausted);
     }
     return block;
 }

@@ -1,6 +1,7 @@
 // Tracked memory manager: every block of working storage comes from here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 void* umalloc(uint32_t size);
@@ -20,6 +21,10 @@ struct MemAccount {
     int32_t highWater;
 };
 MemAccount umemaccount();
+
+// How the registry of live blocks grows (the C library's realloc); a test may
+// put a failing one in its place.
+extern void* (*uregistryrealloc)(void* block, size_t size);
 
 // Exit status when the heap is exhausted.
 const int kExitHeapExhausted = 71;

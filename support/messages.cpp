@@ -1,5 +1,6 @@
 #include "support/messages.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +18,7 @@ namespace {
 const int kMsgCapacity = 4096;
 char msgBuffer[kMsgCapacity];
 bool formatBusy = false;
+long long hiddenCount = 0;  // characters left out of the next message's text
 
 char infoPrefix[64] = "";
 FILE* infoStream = nullptr;
@@ -37,7 +39,7 @@ void copyPrefix(char* dst, const char* src) {
 
 void decideLanguage() {
     if (languageDecided) return;
-    japaneseMode = uisjpconsole();
+    japaneseMode = uisjpconsole() || uisjpmessages();
     languageDecided = true;
 }
 
@@ -67,6 +69,15 @@ int expand(char* buf, int cap, const char* prefix, const char* fmt, va_list args
 
 }  // namespace
 
+const char* localJapanese(const char* cp932) { return uisutf8() ? jpUtf8(cp932) : cp932; }
+
+const char* jpUtf8(const char* cp932) {
+    const char* const* from = jpTableCp932();
+    for (size_t i = 0; from[i]; ++i)
+        if (from[i] == cp932) return jpTableUtf8()[i];
+    return cp932;
+}
+
 void uerrmsginit(const char* prefix, FILE* stream) {
     copyPrefix(infoPrefix, prefix);
     infoStream = stream;
@@ -79,11 +90,24 @@ void uerrinit(const char* prefix, FILE* stream) {
 
 void uerrsetbeep(int on) { beepAtFatal = on != 0; }
 
+void uerrhidden(long long count) { hiddenCount = count; }
+
+void uerrreset() {
+    formatBusy = false;
+    hiddenCount = 0;
+    fatalDepth = 0;
+    pageLines = 0;
+    pageLineCount = 0;
+    lastEndedWithNewline = false;
+    languageDecided = false;
+    japaneseMode = false;
+}
+
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
-    if (formatBusy) std::exit(16);  // re-entered through the fatal path
+    if (formatBusy) uexit(16);  // re-entered through the fatal path
     formatBusy = true;
     decideLanguage();
-    const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
+    const char* fmt = (japaneseMode && japanese && *japanese) ? localJapanese(japanese) : english;
     if (!prefix) prefix = "";
 
     int len = static_cast<int>(std::strlen(fmt));
@@ -101,7 +125,9 @@ const char* uerrfmt(const char* prefix, const char* english, const char* japanes
             }
         }
     }
-    int total = expand(buf, cap, prefix, fmt, args);
+    long long whole = expand(buf, cap, prefix, fmt, args) + hiddenCount;
+    hiddenCount = 0;
+    int total = whole > 2147483647LL ? 2147483647 : static_cast<int>(whole);
     if (total >= cap) {
         uerrbeep();
         std::printf("\nToo long errmsg(%d>%d),memory may destroy!! \n", total, cap);
@@ -136,13 +162,19 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
     int n = pageLineCount;
     pageLineCount = n + 1;
     if (n >= pageLines) {
+        // What went to standard output comes before the prompt, also in a
+        // combined log.
         std::fflush(out);
+        std::fflush(stdout);
         if (oneScreen && !lastEndedWithNewline) std::fputs("\n", promptStream);
-        std::fputs(japaneseMode ? jpPagePrompt : "continue--   Press Any Key", promptStream);
+        std::fputs(japaneseMode ? localJapanese(jpPagePrompt) : "continue--   Press Any Key", promptStream);
         std::fflush(promptStream);
         int key = ureadkey();
         pageLineCount = 1;
-        if (key == 'q' || key == 'Q') std::exit(1);
+        if (key == 'q' || key == 'Q') {
+            uerrcheckout();
+            uexit(1);
+        }
         if (oneScreen && text[0] != '\n') std::fputs("\n", promptStream);
     }
     std::fprintf(out, "%s", text);
@@ -156,7 +188,8 @@ int uerrscrheight() {
     if (rc == 0) return mode.rows;
     if (rc == 1) return 32767;
     std::printf("\nAt uerrscrheight;uviogetmode failed rc=%d\n", rc);
-    std::exit(8);
+    uerrcheckout();
+    uexit(8);
 }
 
 void uerrbeep() {
@@ -174,12 +207,13 @@ namespace {
     if (fatalDepth > 0) {
         std::fprintf(out, "%s\n", text);
         std::fprintf(out == stderr ? stderr : stdout, "Error in error process,program terminate!!\n");
-        std::exit(16);
+        uexit(16);
     }
     fatalDepth = 1;
     std::fprintf(out, "%s\n", text);
     if (beepAtFatal) uerrbeep();
-    std::exit(8);
+    uerrcheckout();
+    uexit(8);
 }
 
 }  // namespace
@@ -205,6 +239,7 @@ void uerrquestion(const char* english, const char* japanese, ...) {
     const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
     char converted[kMsgCapacity];
     if (r->utf8) fmt = utf8Text(fmt, converted, sizeof converted);
+    else if (fmt == japanese) fmt = localJapanese(fmt);
     const char* bare = uerrfmt("", fmt, nullptr, again);
     va_end(again);
     while (*bare == '\n') ++bare;
@@ -220,4 +255,20 @@ void uerrquestion(const char* english, const char* japanese, ...) {
 
 void uerrfailed(const char* operation, const char* object, int rc) {
     uerrexit("%s failed for %s,rc=%d", nullptr, operation, object, rc);
+}
+
+void (*uexithook)(int status) = nullptr;
+
+void uexit(int status) {
+    if (uexithook) uexithook(status);
+    std::exit(status);
+}
+
+void uerrcheckout() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    // A write that failed earlier may have left no error number behind.
+    int reason = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "vok: write error: %s\n", std::strerror(reason));
+    uexit(kExitWriteError);
 }

@@ -18,6 +18,15 @@ void uerrsetbeep(int on);
 // then the rest of the format expanded. Returns the shared message buffer.
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args);
 
+// The next formatted message quotes, as its last string argument, the kept
+// start of a longer text: count characters of it were left out. They count
+// towards the length that the "Too long errmsg" line shows.
+void uerrhidden(long long count);
+
+// A Japanese text in the bytes that the terminal reads: its UTF-8 twin when
+// the locale's codeset is UTF-8, else Shift-JIS as it is.
+const char* localJapanese(const char* cp932);
+
 // Informational message: prefix "# ", the text and a newline.
 const char* uerrmsg(const char* english, const char* japanese, ...);
 
@@ -26,6 +35,24 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
 
 int uerrscrheight();
 void uerrbeep();
+
+// Ends the process with status: every end of the run passes here, so that a
+// harness can catch it (uexithook, when set, is called first and may jump
+// away instead of returning).
+[[noreturn]] void uexit(int status);
+extern void (*uexithook)(int status);
+
+// Puts the message state (language, paging, fatal-end state) back to its
+// start, for a harness that runs the program many times in one process.
+void uerrreset();
+
+// Status of a run whose standard output did not take everything.
+const int kExitWriteError = 74;
+
+// Checks that standard output took everything written so far (flush and
+// error flag). On a failure writes "vok: write error: <reason>" to standard
+// error and ends the process with status 74.
+void uerrcheckout();
 
 // Fatal message with the fatal prefix; ends the process with status 8.
 [[noreturn]] void uerrexit(const char* english, const char* japanese, ...);

@@ -1,7 +1,12 @@
-// Japanese formats of the message pairs. This file is compiled with the
-// execution character set CP932, so the texts below are emitted as
-// Shift-JIS bytes while the source stays readable.
+// Japanese formats of the message pairs, readable (UTF-8). The build makes a
+// Shift-JIS (CP932) copy of this file (cmake/cp932.cmake) that defines the
+// names of msgjp.h; compiled as it is, this file defines their UTF-8 twins,
+// used when the locale's codeset is UTF-8.
 #include "support/msgjp.h"
+
+#ifndef VOK_JP_CP932
+namespace utf8 {
+#endif
 
 // Banner and usage text
 const char jpBanner[] = "#%s:%s(%c):%s: ==== ナンバープレース パズル ======== by Tolven-ard ==\n";
@@ -64,3 +69,24 @@ const char jpUfreeDestroyed[] = "ufree:%08lX が壊れています";
 
 // Page prompt
 const char jpPagePrompt[] = "--続き-- キーをどれか押して下さい．．．";
+
+// Every text above, in one order in both copies. A new text goes here too.
+const char* const jpTable[] = {
+    jpBanner, jpUsage1, jpUsage3, jpUsage4, jpUsage5, jpUsage6, jpUsage7,
+    jpUsage8, jpUsage9, jpUsage10, jpUsage11, jpUsage12, jpUsage13, jpUsage14,
+    jpUsage15, jpUsage22, jpUsage30, jpUsage31, jpUsage32, jpNoFileName,
+    jpSummary, jpMatrixSize, jpDataCount, jpDuplicated, jpMinimumGivens,
+    jpInitialDataError, jpTimeout, jpRedundancyLevel, jpNoRedundancy, jpRedundancyList,
+    jpTooManyRedundancy, jpQuestionHeader, jpAnswerHeader, jpConflict, jpAborted,
+    jpSuccess, jpOr, jpVague, jpFailure, jpCandidateHeader, jpUmallocZero,
+    jpUcallocZero, jpUfreeNull, jpUfreeNotMalloc, jpUfreeDestroyed, jpPagePrompt,
+    nullptr,
+};
+
+#ifdef VOK_JP_CP932
+const char* const* jpTableCp932() { return jpTable; }
+#else
+}  // namespace utf8
+
+const char* const* jpTableUtf8() { return utf8::jpTable; }
+#endif

@@ -1,5 +1,13 @@
-// Japanese formats of the message pairs, as CP932 bytes.
+// Japanese formats of the message pairs, as Shift-JIS (CP932) bytes.
 #pragma once
+
+// The texts below in a null-terminated table, and their UTF-8 twins in the
+// same order.
+const char* const* jpTableCp932();
+const char* const* jpTableUtf8();
+
+// The UTF-8 twin of one of the texts below (itself when it is none of them).
+const char* jpUtf8(const char* cp932);
 
 extern const char jpBanner[];
 extern const char jpUsage1[];

@@ -95,6 +95,10 @@ TEST_F(CommandLine, ParsesOptionsIntoFlagsAndValues) {
         {{"/T5/6/7"}, 0x90, 0, 5, 6, -1, nullptr},
         {{"/T30", "/T/4", "/T0/0"}, 0x90, 0, 30, 4, -1, nullptr},
         {{"/Tx/y"}, 0x90, 0, 0, 0, -1, nullptr},
+        // Numbers are read as atoi reads them: any C white space may lead.
+        {{"/R\r2"}, 0x98, 2, 0, 0, -1, nullptr},
+        {{"/R\n\v\f-3"}, 0x98, -3, 0, 0, -1, nullptr},
+        {{"/T\r20/\v5"}, 0x90, 0, 20, 5, -1, nullptr},
         {{"/Y"}, 0x90, 0, 0, 0, -1, nullptr},
         {{"/N"}, 0x90, 0, 0, 0, -1, nullptr},
         {{"/Np"}, 0x10, 0, 0, 0, -1, nullptr},
@@ -115,6 +119,11 @@ TEST_F(CommandLine, ParsesOptionsIntoFlagsAndValues) {
         {{"/dev/null"}, 0x90, 0, 0, 0, -1, "/dev/null"},
         {{"/tmp"}, 0x90, 0, 0, 0, -1, nullptr},
         {{"/P", "/dev/null", "/R1"}, 0x9A, 1, 0, 0, -1, "/dev/null"},
+        // A path whose first part is an existing directory is a file name,
+        // whether or not the file exists.
+        {{"/etc/vok-missing-question.txt"}, 0x90, 0, 0, 0, -1, "/etc/vok-missing-question.txt"},
+        {{"/tmp/"}, 0x90, 0, 0, 0, -1, "/tmp/"},
+        {{"/T20/5"}, 0x90, 0, 20, 5, -1, nullptr},
     };
     for (const ParseCase& c : cases) {
         reset();
@@ -221,6 +230,15 @@ TEST_F(CommandLine, EndsTheRunWithItsMessageAndStatus) {
         {{"/Y9", "missing.txt"}, 8, "# vok:v1.2: missing.txt Open failed\n"},
         {{"."}, 8, "# vok:v1.2: . Open failed\n"},
         {{"/dev/null"}, 0, kBannerLine},
+        {{"--help"}, 0, nullptr},
+        {{"--version"}, 0, "vok v1.2\n"},
+        {{"/P", "--version", "/x"}, 0, "vok v1.2\n"},
+        {{"--versions"}, 8, "# vok:v1.2: undefined option parm(--versions)\n"},
+        {{"--"}, 8, "# vok:v1.2: undefined option parm(--)\n"},
+        {{"--Help"}, 8, "# vok:v1.2: undefined option parm(--Help)\n"},
+        {{"/etc/vok-missing-question.txt"}, 8, "# vok:v1.2: /etc/vok-missing-question.txt Open failed\n"},
+        {{"/srv/puzzles/q.txt"}, 8, "# vok:v1.2: /srv/puzzles/q.txt Open failed\n"},
+        {{"/tmp/"}, 8, "# vok:v1.2: /tmp/ Open failed\n"},
     };
     for (const EndCase& c : cases) {
         std::string label;

@@ -1,6 +1,8 @@
 // Tracked memory manager: the account, the refusals and release checks, heap
 // exhaustion, and no storage left behind by a solve that needs trials.
 #include <gtest/gtest.h>
+
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,31 +19,9 @@
 #include "support/messages.h"
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VOK_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VOK_UNDER_ASAN 1
-#endif
-#endif
-
 using namespace testsupport;
 
 namespace {
-
-#ifndef VOK_UNDER_ASAN
-// Leaves the process little more address space than it already uses.
-void limitAddressSpace() {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-        std::fclose(f);
-    }
-    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
-    struct rlimit rl = {limit, limit};
-    setrlimit(RLIMIT_AS, &rl);
-}
-#endif
 
 using MemoryTest = EngineTest;
 using MemoryDeathTest = MemoryTest;
@@ -260,6 +240,33 @@ TEST_F(MemoryDeathTest, HeapExhaustionEndsWithItsOwnStatusAndLine) {
         testing::ExitedWithCode(kExitHeapExhausted), text);
     ufree(held);
 #endif
+}
+
+void* failingRealloc(void*, size_t) { return nullptr; }
+
+// A block that the registry cannot record is never handed out: when the
+// registry cannot grow, the request ends as exhaustion, not at its release.
+TEST_F(MemoryDeathTest, ARegistryThatCannotGrowIsExhaustion) {
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            uregistryrealloc = failingRealloc;
+            std::vector<void*> blocks;
+            for (int i = 0; i < 100000; ++i) blocks.push_back(umalloc(8));
+            for (void* b : blocks) ufree(b);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(kExitHeapExhausted),
+        "^\n!! storage shortage,malloc failed\\(reqsize=8,current total=[0-9]+\\) !!\n$");
+    EXPECT_EXIT(
+        {
+            stdoutToStderr();
+            uregistryrealloc = failingRealloc;
+            for (int i = 0; i < 100000; ++i) ucalloc(2, 4);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(kExitHeapExhausted),
+        "^\n!! storage shortage,calloc failed\\(req no=2,size=4,current amount=[0-9]+\\)!!\n$");
 }
 
 TEST_F(MemoryTest, ASolveThatNeedsTrialsGivesBackEveryBlock) {

@@ -9,11 +9,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <initializer_list>
@@ -25,7 +27,35 @@
 #include "engine/board.h"
 #include "support/messages.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VOK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VOK_UNDER_ASAN 1
+#endif
+#endif
+
 namespace testsupport {
+
+// The expected texts are Shift-JIS bytes: Japanese comes out so in any locale
+// whose codeset is not UTF-8. The tests run in the "C" locale whatever the
+// developer's environment says.
+inline const bool kCLocale = [] {
+    setenv("LC_ALL", "C", 1);
+    return true;
+}();
+
+// Leaves the process little more address space than it already uses (64 MiB).
+inline void limitAddressSpace() {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+    struct rlimit rl = {limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+}
 
 // A valid 9 x 9 solution, row by row.
 inline constexpr char kSolution[] =
