@@ -118,34 +118,36 @@ uint32_t m3NumbersOf(const Board& b) {
     // rowPart[r][s]: candidates of row r inside stack s; colPart[c][t]: of
     // column c inside band t.
     uint32_t rowPart[N][BS], colPart[N][BS];
-    const Cell* cell = b.cells;
-    for (int band = 0; band < N; band += BS) {
+    for (int band = 0; band < BS; ++band) {
         uint32_t colBand[N] = {};  // this band's part of each column
-        for (int r = band; r < band + BS; ++r) {
+        for (int r = band * BS; r < band * BS + BS; ++r) {
+            uint32_t row[N];
+            for (int c = 0; c < N; ++c) row[c] = b.cells[r * N + c].cmask;
+            // Columns, all at once.
+            for (int c = 0; c < N; ++c) {
+                colTwice[c] |= colOnce[c] & row[c];
+                colOnce[c] |= row[c];
+                colBand[c] |= row[c];
+            }
+            // The row's segments, each merged into its row and its box.
             uint32_t once = 0, twice = 0;
             for (int s = 0; s < BS; ++s) {
-                const int x = band + s;
-                uint32_t bOnce = boxOnce[x], bTwice = boxTwice[x], part = 0;
-                for (int j = 0; j < BS; ++j, ++cell) {
-                    const int c = s * BS + j;
-                    const uint32_t m = cell->cmask;
-                    twice |= once & m;
-                    once |= m;
-                    bTwice |= bOnce & m;
-                    bOnce |= m;
-                    colTwice[c] |= colOnce[c] & m;
-                    colOnce[c] |= m;
-                    colBand[c] |= m;
-                    part |= m;
+                uint32_t segOnce = 0, segTwice = 0;
+                for (int j = 0; j < BS; ++j) {
+                    segTwice |= segOnce & row[s * BS + j];
+                    segOnce |= row[s * BS + j];
                 }
-                boxOnce[x] = bOnce;
-                boxTwice[x] = bTwice;
-                rowPart[r][s] = part;
+                rowPart[r][s] = segOnce;
+                twice |= (once & segOnce) | segTwice;
+                once |= segOnce;
+                const int x = band * BS + s;
+                boxTwice[x] |= (boxOnce[x] & segOnce) | segTwice;
+                boxOnce[x] |= segOnce;
             }
             rowOnce[r] = once;
             rowTwice[r] = twice;
         }
-        for (int c = 0; c < N; ++c) colPart[c][band / BS] = colBand[c];
+        for (int c = 0; c < N; ++c) colPart[c][band] = colBand[c];
     }
     uint32_t maybe = 0;
     // A single candidate cell in a unit.
