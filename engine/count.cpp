@@ -75,7 +75,8 @@ struct Search {
     int found;
     int* solution;
     uint64_t* rng;
-    int queue[kMaxCells];
+    int queue[2 * kMaxCells];  // a cell may stand twice: once queued by a
+                               // placement, once by the set-up scan
     int queued;
 };
 
@@ -317,7 +318,13 @@ uint64_t nextRandom(uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* solution, uint64_t* rng) {
+namespace {
+
+// The count itself. masks, when given, narrows the candidates of the empty
+// cells (bit k-1 for number k), as deductions already made on a Board do;
+// sound deductions leave the set of completions as it is.
+int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, long budget, int* solution,
+              uint64_t* rng) {
     if (boxEdge < 3 || boxEdge > 5) return ccNone;
     const Geometry& g = geometryFor(boxEdge);
     Search s;
@@ -332,7 +339,13 @@ int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* 
     s.queued = 0;
 
     State& st = stack[0];
-    for (int i = 0; i < g.cells; ++i) st.cand[i] = g.full;
+    for (int i = 0; i < g.cells; ++i) {
+        st.cand[i] = g.full;
+        if (masks && grid[i] == 0) {
+            st.cand[i] &= masks[i];
+            if (st.cand[i] == 0) return ccNone;
+        }
+    }
     std::memset(st.done, 0, sizeof(uint32_t) * static_cast<size_t>(g.units));
     st.open = g.cells;
     for (int i = 0; i < g.cells; ++i) {
@@ -343,14 +356,30 @@ int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* 
         if (!(st.cand[i] & bit)) return ccNone;
         if (!assign(s, st, i, bit)) return ccNone;
     }
+    if (masks) {
+        for (int i = 0; i < g.cells; ++i) {
+            const uint32_t c = st.cand[i];
+            if (c != 0 && (c & (c - 1)) == 0) s.queue[s.queued++] = i;
+        }
+    }
     search(s, 0);
     if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;
     if (s.outOfBudget) return ccUnknown;
     return s.found;
 }
 
+}  // namespace
+
+int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* solution, uint64_t* rng) {
+    return countFrom(grid, nullptr, boxEdge, limit, budget, solution, rng);
+}
+
 int countBoardCompletions(const Board& b, int limit, long budget, int* solution) {
     int grid[kMaxCells];
-    for (int i = 0; i < cellCount; ++i) grid[i] = b.cells[i].num;
-    return countCompletions(grid, boxSize, limit, budget, solution);
+    uint32_t masks[kMaxCells];
+    for (int i = 0; i < cellCount; ++i) {
+        grid[i] = b.cells[i].num;
+        masks[i] = b.cells[i].cmask;
+    }
+    return countFrom(grid, masks, boxSize, limit, budget, solution, nullptr);
 }

@@ -50,7 +50,7 @@ void countMainBoard(const Board& b) {
     if (holdsCounted(b) && counted.result != ccMany) return;
     for (int i = 0; i < cellCount; ++i) counted.grid[i] = b.cells[i].num;
     counted.size = sideSize;
-    counted.result = countCompletions(counted.grid, boxSize, 2, kCountBudget, counted.solution);
+    counted.result = countBoardCompletions(b, 2, kCountBudget, counted.solution);
     counted.valid = true;
 }
 

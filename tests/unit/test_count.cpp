@@ -141,6 +141,16 @@ TEST(Counter, CountsTheNumbersPlacedOnABoard) {
     Grid solution(81);
     EXPECT_EQ(countBoardCompletions(b, 2, 0, solution.data()), ccOne);
     EXPECT_EQ(solution[2], 9);
+
+    // The Board's candidate masks narrow the search: without its answer's
+    // number in one open cell, the Board has no completion left.
+    Board narrowed = b;
+    narrowed.cells[2].cmask &= ~numBit[9];
+    EXPECT_EQ(countBoardCompletions(narrowed, 2, 0, nullptr), ccNone);
+    // Down to the answer's number alone, it still has its one.
+    narrowed = b;
+    narrowed.cells[2].cmask = numBit[9];
+    EXPECT_EQ(countBoardCompletions(narrowed, 2, 0, nullptr), ccOne);
 }
 
 }  // namespace
