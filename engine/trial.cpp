@@ -43,9 +43,12 @@ bool holdsCounted(const Board& b) {
     return true;
 }
 
-// A Board that descends from the counted one keeps its count: none stays
-// none, one stays one, and a count that ran out of budget is not tried again
-// in the same solve. Two or more may have become one, so that is recounted.
+// A Board that holds every number of the counted one keeps its count: none
+// stays none, one stays one (its completions are a subset), and a count that
+// ran out of budget is not tried again. Two or more may have become one, so
+// that is recounted. The count works within the Board's candidate masks,
+// which only hold deductions from its numbers, so the completions are the
+// same as those of the numbers alone.
 void countMainBoard(const Board& b) {
     if (holdsCounted(b) && counted.result != ccMany) return;
     for (int i = 0; i < cellCount; ++i) counted.grid[i] = b.cells[i].num;
