@@ -109,77 +109,89 @@ int m3(Board& b, int k) {
 namespace {
 
 // m3Numbers for boxes of BS x BS: fixed bounds let the compiler unroll the
-// unit loops and turn the box arithmetic into constants.
+// unit loops and turn the box arithmetic into constants. Everything is done
+// on row segments (a row inside one box) and column segments (a column
+// inside one box): for each, the numbers seen in at least one cell and in at
+// least two.
 template <int BS>
 uint32_t m3NumbersOf(const Board& b) {
     constexpr int N = BS * BS;
-    uint32_t rowOnce[N], rowTwice[N], colOnce[N] = {}, colTwice[N] = {};
-    uint32_t boxOnce[N] = {}, boxTwice[N] = {};
-    // rowPart[r][s]: candidates of row r inside stack s; colPart[c][t]: of
-    // column c inside band t.
-    uint32_t rowPart[N][BS], colPart[N][BS];
-    for (int band = 0; band < BS; ++band) {
-        uint32_t colBand[N] = {};  // this band's part of each column
-        for (int r = band * BS; r < band * BS + BS; ++r) {
-            uint32_t row[N];
-            for (int c = 0; c < N; ++c) row[c] = b.cells[r * N + c].cmask;
-            // Columns, all at once.
-            for (int c = 0; c < N; ++c) {
-                colTwice[c] |= colOnce[c] & row[c];
-                colOnce[c] |= row[c];
-                colBand[c] |= row[c];
-            }
-            // The row's segments, each merged into its row and its box.
-            uint32_t once = 0, twice = 0;
+    uint32_t rs1[N][BS], rs2[N][BS];  // row r inside stack s
+    uint32_t cs1[N][BS], cs2[N][BS];  // column c inside band t
+    for (int t = 0; t < BS; ++t) {
+        uint32_t c1[N] = {}, c2[N] = {};
+        for (int r = t * BS; r < t * BS + BS; ++r) {
+            const Cell* row = &b.cells[r * N];
             for (int s = 0; s < BS; ++s) {
-                uint32_t segOnce = 0, segTwice = 0;
+                uint32_t once = 0, twice = 0;
                 for (int j = 0; j < BS; ++j) {
-                    segTwice |= segOnce & row[s * BS + j];
-                    segOnce |= row[s * BS + j];
+                    const uint32_t m = row[s * BS + j].cmask;
+                    twice |= once & m;
+                    once |= m;
+                    c2[s * BS + j] |= c1[s * BS + j] & m;
+                    c1[s * BS + j] |= m;
                 }
-                rowPart[r][s] = segOnce;
-                twice |= (once & segOnce) | segTwice;
-                once |= segOnce;
-                const int x = band * BS + s;
-                boxTwice[x] |= (boxOnce[x] & segOnce) | segTwice;
-                boxOnce[x] |= segOnce;
+                rs1[r][s] = once;
+                rs2[r][s] = twice;
             }
-            rowOnce[r] = once;
-            rowTwice[r] = twice;
         }
-        for (int c = 0; c < N; ++c) colPart[c][band] = colBand[c];
+        for (int c = 0; c < N; ++c) {
+            cs1[c][t] = c1[c];
+            cs2[c][t] = c2[c];
+        }
     }
+
     uint32_t maybe = 0;
-    // A single candidate cell in a unit.
-    for (int u = 0; u < N; ++u)
-        maybe |= (rowOnce[u] & ~rowTwice[u]) | (colOnce[u] & ~colTwice[u]) | (boxOnce[u] & ~boxTwice[u]);
-    // A line whose candidates of a number lie in one box, which holds that
-    // number elsewhere too; and a box whose candidates lie in one line, which
-    // holds that number outside the box too.
-    for (int u = 0; u < N; ++u) {
-        const int band = u / BS;
-        uint32_t rOnce = 0, rTwice = 0, cOnce = 0, cTwice = 0;
-        for (int s = 0; s < BS; ++s) {
-            rTwice |= rOnce & rowPart[u][s];
-            rOnce |= rowPart[u][s];
-            cTwice |= cOnce & colPart[u][s];
-            cOnce |= colPart[u][s];
-        }
-        for (int s = 0; s < BS; ++s) {
-            uint32_t rowRest = 0, colRest = 0;  // the same box, other lines
-            for (int v = band * BS; v < band * BS + BS; ++v) {
-                if (v == u) continue;
-                rowRest |= rowPart[v][s];
-                colRest |= colPart[v][s];
+    // Lines: a single candidate cell, and the line/box interplay of each
+    // segment: the number is on this line only inside this box while the box
+    // has it on other lines too, or the other way round. Both are the
+    // segment's numbers where exactly one of "elsewhere on the line" and
+    // "elsewhere in the box" holds. The "elsewhere" unions come from prefix
+    // and suffix unions.
+    for (int kind = 0; kind < 2; ++kind) {
+        uint32_t(&s1)[N][BS] = kind == 0 ? rs1 : cs1;
+        uint32_t(&s2)[N][BS] = kind == 0 ? rs2 : cs2;
+        for (int t = 0; t < BS; ++t) {
+            uint32_t boxRest[BS][BS];  // [line in the band][segment]
+            for (int s = 0; s < BS; ++s) {
+                uint32_t pre = 0, suf = 0;
+                for (int i = 0; i < BS; ++i) {
+                    boxRest[i][s] = pre;
+                    pre |= s1[t * BS + i][s];
+                }
+                for (int i = BS - 1; i >= 0; --i) {
+                    boxRest[i][s] |= suf;
+                    suf |= s1[t * BS + i][s];
+                }
             }
-            maybe |= rOnce & ~rTwice & rowPart[u][s] & rowRest;
-            maybe |= cOnce & ~cTwice & colPart[u][s] & colRest;
-            // The box seen from line u: candidates on u only there, and u
-            // has the number outside the box.
-            maybe |= rowPart[u][s] & ~rowRest & rTwice;
-            maybe |= colPart[u][s] & ~colRest & cTwice;
+            for (int i = 0; i < BS; ++i) {
+                const int u = t * BS + i;
+                uint32_t lineRest[BS];
+                uint32_t pre = 0, suf = 0, twice = 0;
+                for (int s = 0; s < BS; ++s) {
+                    lineRest[s] = pre;
+                    twice |= (pre & s1[u][s]) | s2[u][s];
+                    pre |= s1[u][s];
+                }
+                maybe |= pre & ~twice;
+                for (int s = BS - 1; s >= 0; --s) {
+                    lineRest[s] |= suf;
+                    suf |= s1[u][s];
+                }
+                for (int s = 0; s < BS; ++s) maybe |= s1[u][s] & (lineRest[s] ^ boxRest[i][s]);
+            }
         }
     }
+    // Boxes: a single candidate cell, from the box's row segments.
+    for (int t = 0; t < BS; ++t)
+        for (int s = 0; s < BS; ++s) {
+            uint32_t once = 0, twice = 0;
+            for (int r = t * BS; r < t * BS + BS; ++r) {
+                twice |= (once & rs1[r][s]) | rs2[r][s];
+                once |= rs1[r][s];
+            }
+            maybe |= once & ~twice;
+        }
     return maybe;
 }
 
