@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "engine/count9.h"
+
 namespace {
 
 const int kMaxUnits = 3 * kMaxSide;
@@ -326,6 +328,7 @@ namespace {
 int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, long budget, int* solution,
               uint64_t* rng) {
     if (boxEdge < 3 || boxEdge > 5) return ccNone;
+    if (boxEdge == 3 && !rng) return countCompletions9(grid, masks, limit, budget, solution);
     const Geometry& g = geometryFor(boxEdge);
     Search s;
     s.g = &g;

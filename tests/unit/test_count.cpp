@@ -153,4 +153,36 @@ TEST(Counter, CountsTheNumbersPlacedOnABoard) {
     EXPECT_EQ(countBoardCompletions(narrowed, 2, 0, nullptr), ccOne);
 }
 
+TEST(Counter, NineByNineBitBoardsAgreeWithTheGeneralSearch) {
+    // 9 x 9 counts go to the bit-board counter; with a random branch order
+    // they take the general search. Both must give the same answer on grids
+    // with none, one and many completions, and the same single completion.
+    uint64_t rng = 7;
+    int seen[3] = {0, 0, 0};
+    for (int round = 0; round < 300; ++round) {
+        Grid full(81);
+        Grid empty(81, 0);
+        ASSERT_EQ(countCompletions(empty.data(), 3, 1, 0, full.data(), &rng), ccOne);
+        const int keep = 20 + round % 25;
+        Grid q(81, 0);
+        for (int i = 0; i < keep; ++i) {
+            const int cell = static_cast<int>(nextRandom(rng) % 81);
+            q[cell] = full[cell];
+        }
+        if (round % 3 == 0) q[nextRandom(rng) % 81] = static_cast<int>(nextRandom(rng) % 9) + 1;
+        Grid a(81, 0), b(81, 0);
+        uint64_t order = round;
+        const int fast = countCompletions(q.data(), 3, 2, 0, a.data());
+        const int general = countCompletions(q.data(), 3, 2, 0, b.data(), &order);
+        ASSERT_EQ(fast, general) << "round " << round;
+        if (fast == ccOne) {
+            EXPECT_EQ(a, b) << "round " << round;
+        }
+        ++seen[fast];
+    }
+    EXPECT_GT(seen[ccNone], 0);
+    EXPECT_GT(seen[ccOne], 0);
+    EXPECT_GT(seen[ccMany], 0);
+}
+
 }  // namespace

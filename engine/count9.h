@@ -1,0 +1,12 @@
+// Completion counter for 9 x 9 grids on bit boards. Same answers as
+// countCompletions; the trial search calls it through countBoardCompletions.
+#pragma once
+
+#include <cstdint>
+
+// Counts the completions of an 81-number grid (row-major, 0 = empty) up to
+// limit (1 or 2): ccNone, ccOne, ccMany or ccUnknown after budget search
+// nodes (0 = no bound). masks, when not null, narrows the candidates of the
+// empty cells (bit k-1 for number k). When solution is not null, the first
+// completion found is written there.
+int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution);
