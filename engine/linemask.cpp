@@ -119,3 +119,97 @@ int m2rcOf(Board& b, uint32_t numbers) {
             return fix(cellRow[i], cellCol[i], k, b, mcMedium, kind == lkRow ? "m2R" : "m2C") != 0 ? -1 : 1;
     }
 }
+
+namespace {
+
+// lineMaskSingles for boxes of BS x BS: the open numbers of every empty cell
+// are worked out once, then the three rules read them in turn.
+template <int BS>
+int lineMaskSinglesOf(Board& b) {
+    constexpr int N = BS * BS;
+    constexpr uint32_t full = (N == 32) ? ~0u : (1u << N) - 1;
+    uint32_t open[N * N];
+    for (int r = 0; r < N; ++r) {
+        const uint32_t rowFree = full & ~mask(b, lkRow, r);
+        const Cell* row = &b.cells[r * N];
+        for (int c = 0; c < N; ++c)
+            open[r * N + c] = row[c].num != 0 ? 0
+                                              : rowFree & ~(mask(b, lkCol, c) | mask(b, lkBox, (r / BS) * BS + c / BS));
+    }
+
+    // m2b: the lowest number with exactly one open cell in some box, in the
+    // first box that has it.
+    uint32_t single[N];
+    uint32_t any = 0;
+    for (int x = 0; x < N; ++x) {
+        const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
+        uint32_t once = 0, twice = 0;
+        for (int r = r0; r < r0 + BS; ++r)
+            for (int c = c0; c < c0 + BS; ++c) {
+                twice |= once & open[r * N + c];
+                once |= open[r * N + c];
+            }
+        single[x] = once & ~twice;
+        any |= single[x];
+    }
+    if (any != 0) {
+        const int k = lowestNumber(any);
+        const uint32_t bit = numBit[k];
+        int x = 0;
+        while (!(single[x] & bit)) ++x;
+        for (int p = 0;; ++p) {
+            const int i = unitCells[lkBox][x][p];
+            if (open[i] & bit) return fix(cellRow[i], cellCol[i], k, b, mcEasy, "m2B") != 0 ? -1 : 1;
+        }
+    }
+
+    // m1x: the first empty cell with one open number.
+    for (int i = 0; i < N * N; ++i) {
+        const uint32_t o = open[i];
+        if (o != 0 && (o & (o - 1)) == 0) return fixByMask(i / N, i % N, o, b, mcMedium, "m1x") != 0 ? -1 : 1;
+    }
+
+    // m2rc: the lowest number with exactly one open cell in some row or
+    // column; rows before columns, the first line that has it.
+    uint32_t rowOnce[N], rowTwice[N], colOnce[N] = {}, colTwice[N] = {};
+    for (int r = 0; r < N; ++r) {
+        uint32_t once = 0, twice = 0;
+        for (int c = 0; c < N; ++c) {
+            const uint32_t o = open[r * N + c];
+            twice |= once & o;
+            once |= o;
+            colTwice[c] |= colOnce[c] & o;
+            colOnce[c] |= o;
+        }
+        rowOnce[r] = once;
+        rowTwice[r] = twice;
+    }
+    uint32_t inRows = 0, inCols = 0;
+    for (int u = 0; u < N; ++u) {
+        inRows |= rowOnce[u] & ~rowTwice[u];
+        inCols |= colOnce[u] & ~colTwice[u];
+    }
+    if ((inRows | inCols) == 0) return 0;
+    const int k = lowestNumber(inRows | inCols);
+    const uint32_t bit = numBit[k];
+    const int kind = (inRows & bit) ? lkRow : lkCol;
+    const uint32_t* once = kind == lkRow ? rowOnce : colOnce;
+    const uint32_t* twice = kind == lkRow ? rowTwice : colTwice;
+    int u = 0;
+    while (!(once[u] & ~twice[u] & bit)) ++u;
+    for (int p = 0;; ++p) {
+        const int i = unitCells[kind][u][p];
+        if (open[i] & bit)
+            return fix(cellRow[i], cellCol[i], k, b, mcMedium, kind == lkRow ? "m2R" : "m2C") != 0 ? -1 : 1;
+    }
+}
+
+}  // namespace
+
+int lineMaskSingles(Board& b) {
+    switch (boxSize) {
+    case 3: return lineMaskSinglesOf<3>(b);
+    case 4: return lineMaskSinglesOf<4>(b);
+    default: return lineMaskSinglesOf<5>(b);
+    }
+}
