@@ -143,6 +143,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     ++b.lineCount[lkCol][col];
     ++b.lineCount[lkBox][box];
 
+    b.m3Touched |= cell.cmask | bit;
     cell.cmask = 0;
     cell.ccntr = 0;
     cell.level = code;

@@ -67,6 +67,8 @@ struct Board {
     int32_t seq;
     int32_t givenCount;
     int32_t levelBits;
+    uint32_t m3Clear;    // numbers m3 leaves unchanged, as last established
+    uint32_t m3Touched;  // numbers whose candidates changed since then
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

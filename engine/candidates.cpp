@@ -13,6 +13,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
         std::printf("dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
     }
     cell.cmask &= fullMask - bit;
+    b.m3Touched |= bit;
     --cell.ccntr;
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
@@ -50,27 +51,36 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     return removed ? m4(b) : 0;
 }
 
-int m3(Board& b, int k) {
-    const uint32_t bit = numBit[k];
+namespace {
+
+// m3 for boxes of BS x BS. Each unit's candidate cells of the number are
+// gathered into a bit set by position (bit p for the unit's p-th cell), from
+// which the single cell and the one-box / one-line tests follow.
+template <int BS>
+int m3Of(Board& b, int k) {
+    constexpr int N = BS * BS;
+    constexpr uint32_t group = (1u << BS) - 1;  // positions of one box along a line, or one row of a box
+    uint32_t stride = 0;                         // positions of one column of a box
+    for (int j = 0; j < BS; ++j) stride |= 1u << (j * BS);
+    const int shift = k - 1;
+    const int32_t bit = static_cast<int32_t>(numBit[k]);
 
     // Rows, then columns: a single candidate cell takes the number; two or
     // more inside one box clear it from the rest of that box.
     for (int kind = lkRow; kind <= lkCol; ++kind) {
-        for (int u = 0; u < sideSize; ++u) {
-            if (b.lineMask[kind][u] & static_cast<int32_t>(bit)) continue;
-            const int* unit = unitCells[kind][u];
-            int count = 0, last = 0;
-            bool oneBox = true;
-            for (int p = 0; p < sideSize; ++p) {
-                if (!(b.cells[unit[p]].cmask & bit)) continue;
-                if (count > 0 && p / boxSize != last / boxSize) oneBox = false;
-                ++count;
-                last = p;
-            }
-            const int i = unit[last];
-            if (count == 1) return fix(cellRow[i], cellCol[i], k, b, mcHard, "m3R") != 0 ? -1 : 1;
-            if (count >= 2 && oneBox) {
-                int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, cellRow[i], cellCol[i], k);
+        for (int u = 0; u < N; ++u) {
+            if (b.lineMask[kind][u] & bit) continue;
+            uint32_t at = 0;
+            if (kind == lkRow)
+                for (int p = 0; p < N; ++p) at |= ((b.cells[u * N + p].cmask >> shift) & 1u) << p;
+            else
+                for (int p = 0; p < N; ++p) at |= ((b.cells[p * N + u].cmask >> shift) & 1u) << p;
+            if (at == 0) continue;
+            const int last = 31 - __builtin_clz(at);
+            const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
+            if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, "m3R") != 0 ? -1 : 1;
+            if ((at & ~(group << (last / BS * BS))) == 0) {
+                int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
                 if (rc != 0) return rc;
             }
         }
@@ -78,32 +88,37 @@ int m3(Board& b, int k) {
 
     // Boxes: a single candidate cell takes the number; two or more inside one
     // row or one column clear it from the rest of that line.
-    for (int x = 0; x < sideSize; ++x) {
-        if (b.lineMask[lkBox][x] & static_cast<int32_t>(bit)) continue;
-        const int* unit = unitCells[lkBox][x];
-        int count = 0, last = 0;
-        bool oneRow = true, oneCol = true;
-        for (int p = 0; p < sideSize; ++p) {
-            if (!(b.cells[unit[p]].cmask & bit)) continue;
-            if (count > 0) {
-                if (p / boxSize != last / boxSize) oneRow = false;
-                if (p % boxSize != last % boxSize) oneCol = false;
-            }
-            ++count;
-            last = p;
-        }
-        const int i = unit[last];
-        if (count == 1) return fix(cellRow[i], cellCol[i], k, b, mcHard, "m3B") != 0 ? -1 : 1;
-        if (count >= 2 && oneRow) {
-            int rc = m3s(b, m3sBoxRow, cellRow[i], cellCol[i], k);
+    for (int x = 0; x < N; ++x) {
+        if (b.lineMask[lkBox][x] & bit) continue;
+        const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
+        uint32_t at = 0;
+        for (int i = 0; i < BS; ++i)
+            for (int j = 0; j < BS; ++j)
+                at |= ((b.cells[(r0 + i) * N + c0 + j].cmask >> shift) & 1u) << (i * BS + j);
+        if (at == 0) continue;
+        const int last = 31 - __builtin_clz(at);
+        const int row = r0 + last / BS, col = c0 + last % BS;
+        if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, "m3B") != 0 ? -1 : 1;
+        if ((at & ~(group << (last / BS * BS))) == 0) {
+            int rc = m3s(b, m3sBoxRow, row, col, k);
             if (rc != 0) return rc;
         }
-        if (count >= 2 && oneCol) {
-            int rc = m3s(b, m3sBoxCol, cellRow[i], cellCol[i], k);
+        if ((at & ~(stride << (last % BS))) == 0) {
+            int rc = m3s(b, m3sBoxCol, row, col, k);
             if (rc != 0) return rc;
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int m3(Board& b, int k) {
+    switch (boxSize) {
+    case 3: return m3Of<3>(b, k);
+    case 4: return m3Of<4>(b, k);
+    default: return m3Of<5>(b, k);
+    }
 }
 
 namespace {
@@ -203,6 +218,32 @@ uint32_t m3Numbers(const Board& b) {
     case 4: return m3NumbersOf<4>(b);
     default: return m3NumbersOf<5>(b);
     }
+}
+
+int m3Step(Board& b) {
+    // Numbers known to leave m3 without effect: established earlier and not
+    // touched since (each number's answer depends on its own candidates).
+    uint32_t clear = b.m3Clear & ~b.m3Touched;
+    uint32_t todo = fullMask & ~clear;
+    // With few numbers in doubt, m3 itself answers faster than the filter.
+    if (__builtin_popcount(todo) > kM3DirectLimit) {
+        todo &= m3Numbers(b);
+        clear = fullMask & ~todo;
+    }
+    while (todo != 0) {
+        const int k = lowestNumber(todo);
+        todo &= todo - 1;
+        b.m3Clear = clear;
+        b.m3Touched = 0;
+        const int rc = m3(b, k);
+        if (rc != 0) return rc;
+        // No progress: k is settled unless m3 removed some of its candidates.
+        if (b.m3Touched == 0) clear |= numBit[k];
+        else clear &= ~b.m3Touched;
+    }
+    b.m3Clear = clear;
+    b.m3Touched = 0;
+    return 0;
 }
 
 int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b) {

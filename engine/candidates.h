@@ -19,6 +19,11 @@ int m3(Board& b, int k);
 // depends on its own candidate bits only.
 uint32_t m3Numbers(const Board& b);
 int m3s(Board& b, int kind, int row, int col, int k);
+// m3 of the lowest number that makes progress, trying each number in turn as
+// the ladder does, but skipping numbers known to leave m3 without effect
+// (Board::m3Clear); m3Numbers narrows the rest when many are in doubt.
+const int kM3DirectLimit = 3;
+int m3Step(Board& b);
 
 // Pair eliminations.
 enum { pairRow = 0, pairCol = 1, pairBox = 2 };

@@ -47,32 +47,19 @@ int solveOne(int flags, int* question, Board& b) {
 }
 
 int solveBoard(Board& b) {
-    const int n = sideSize;
     for (int cycle = 0; cycle < cellCount; ++cycle) {
         const int start = b.seq;
         int rc;
         if (b.flags & bfFullLadder) {
             while ((rc = m1(b)) != 0)
                 if (rc < 0) return srConflict;
-            rc = m2bOf(b, fullMask);
-            if (rc == -1) return srConflict;
-            if (rc == 1) continue;
-            rc = m1x(b);
-            if (rc == -1) return srConflict;
-            if (rc == 1) continue;
-            rc = m2rcOf(b, fullMask);
+            rc = lineMaskSingles(b);
             if (rc == -1) return srConflict;
             if (rc == 1) continue;
         }
-        bool progress = false;
-        const uint32_t maybe = m3Numbers(b);
-        for (int k = 1; k <= n && !progress; ++k) {
-            if (!(maybe & numBit[k])) continue;
-            rc = m3(b, k);
-            if (rc == -1) return srConflict;
-            progress = rc == 1;
-        }
-        if (progress) continue;
+        rc = m3Step(b);
+        if (rc == -1) return srConflict;
+        if (rc == 1) continue;
         rc = m4(b);
         if (rc == -1) return srConflict;
         if (rc == 1) continue;
