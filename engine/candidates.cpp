@@ -288,21 +288,31 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     return 1;
 }
 
-int m6(Board& b) {
-    // Rows, then columns: each cell with two candidates against the later
-    // cells of its line.
+namespace {
+
+// m6 for boxes of BS x BS, with the cells indexed directly.
+template <int BS>
+int m6Of(Board& b) {
+    constexpr int N = BS * BS;
+    // Only a cell with two candidates that has not yet taken part in a pair
+    // can be the first cell of a pair that m6pair works on.
+    bool any = false;
+    for (int i = 0; i < N * N && !any; ++i) any = b.cells[i].ccntr == 2 && !b.cells[i].pairUsed;
+    if (!any) return 0;
+
+    // Rows, then columns: each such cell against the later cells of its line.
     for (int kind = lkRow; kind <= lkCol; ++kind) {
-        for (int u = 0; u < sideSize; ++u) {
-            const int* unit = unitCells[kind][u];
-            for (int p = 0; p < sideSize; ++p) {
-                const int i = unit[p];
+        const int step = kind == lkRow ? 1 : N;
+        for (int u = 0; u < N; ++u) {
+            const int first = kind == lkRow ? u * N : u;
+            for (int p = 0; p < N; ++p) {
+                const int i = first + p * step;
                 const Cell& a = b.cells[i];
-                if (a.ccntr != 2) continue;
-                for (int p2 = p + 1; p2 < sideSize; ++p2) {
-                    const int i2 = unit[p2];
+                if (a.ccntr != 2 || a.pairUsed) continue;
+                for (int p2 = p + 1; p2 < N; ++p2) {
+                    const int i2 = first + p2 * step;
                     if (b.cells[i2].cmask != a.cmask) continue;
-                    int rc = m6pair(kind == lkRow ? pairRow : pairCol, a.cmask, cellRow[i], cellCol[i], cellRow[i2],
-                                    cellCol[i2], b);
+                    int rc = m6pair(kind == lkRow ? pairRow : pairCol, a.cmask, i / N, i % N, i2 / N, i2 % N, b);
                     if (rc != 0) return rc;
                 }
             }
@@ -310,16 +320,16 @@ int m6(Board& b) {
     }
     // Boxes: the second cell is looked for only to the right of the first,
     // in its row and the rows below.
-    for (int x = 0; x < sideSize; ++x) {
-        int r0 = (x / boxSize) * boxSize;
-        int c0 = (x % boxSize) * boxSize;
-        for (int i = r0; i < r0 + boxSize; ++i) {
-            for (int j = c0; j < c0 + boxSize; ++j) {
-                const Cell& a = cellAt(b, i, j);
-                if (a.ccntr != 2) continue;
-                for (int i2 = i; i2 < r0 + boxSize; ++i2)
-                    for (int j2 = j + 1; j2 < c0 + boxSize; ++j2) {
-                        if (cellAt(b, i2, j2).cmask != a.cmask) continue;
+    for (int x = 0; x < N; ++x) {
+        const int r0 = (x / BS) * BS;
+        const int c0 = (x % BS) * BS;
+        for (int i = r0; i < r0 + BS; ++i) {
+            for (int j = c0; j < c0 + BS; ++j) {
+                const Cell& a = b.cells[i * N + j];
+                if (a.ccntr != 2 || a.pairUsed) continue;
+                for (int i2 = i; i2 < r0 + BS; ++i2)
+                    for (int j2 = j + 1; j2 < c0 + BS; ++j2) {
+                        if (b.cells[i2 * N + j2].cmask != a.cmask) continue;
                         int rc = m6pair(pairBox, a.cmask, i, j, i2, j2, b);
                         if (rc != 0) return rc;
                     }
@@ -327,4 +337,16 @@ int m6(Board& b) {
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int m6(Board& b) {
+    // A cell that took part in a pair is passed over as a first cell: m6pair
+    // would do nothing with it.
+    switch (boxSize) {
+    case 3: return m6Of<3>(b);
+    case 4: return m6Of<4>(b);
+    default: return m6Of<5>(b);
+    }
 }
