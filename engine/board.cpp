@@ -26,6 +26,7 @@ int unitCells[3][kMaxSide][kMaxSide];
 int cellRow[kMaxCells];
 int cellCol[kMaxCells];
 int cellBox[kMaxCells];
+int (*peerCells)[kMaxPeers] = nullptr;
 
 void setSize(int n) {
     boxSize = n;
@@ -46,6 +47,29 @@ void setSize(int n) {
             unitCells[lkBox][x][(r % boxSize) * boxSize + c % boxSize] = i;
         }
     }
+    // The peers of each cell, once per size: its row, then its column, then
+    // the rest of its box, the order in which fix visits them.
+    static int peerTables[kMaxBoxSize - 2][kMaxCells][kMaxPeers];
+    static bool peersBuilt[kMaxBoxSize - 2];
+    peerCells = peerTables[n - 3];
+    if (peersBuilt[n - 3]) return;
+    for (int i = 0; i < cellCount; ++i) {
+        int* peers = peerCells[i];
+        int count = 0;
+        for (int p = 0; p < sideSize; ++p) {
+            const int j = unitCells[lkRow][cellRow[i]][p];
+            if (j != i) peers[count++] = j;
+        }
+        for (int p = 0; p < sideSize; ++p) {
+            const int j = unitCells[lkCol][cellCol[i]][p];
+            if (j != i) peers[count++] = j;
+        }
+        for (int p = 0; p < sideSize; ++p) {
+            const int j = unitCells[lkBox][cellBox[i]][p];
+            if (cellRow[j] != cellRow[i] && cellCol[j] != cellCol[i]) peers[count++] = j;
+        }
+    }
+    peersBuilt[n - 3] = true;
 }
 
 namespace {
@@ -150,9 +174,9 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
 
     // The peers: the row, then the column, then the box.
     bool conflict = false;
-    const int* units[3] = {unitCells[lkRow][row], unitCells[lkCol][col], unitCells[lkBox][box]};
-    for (const int* unit : units)
-        for (int p = 0; p < sideSize; ++p) dropOnPlace(b, b.cells[unit[p]], bit, result, conflict);
+    const int* peers = peerCells[row * sideSize + col];
+    const int peerCount = 3 * sideSize - 2 * boxSize - 1;
+    for (int p = 0; p < peerCount; ++p) dropOnPlace(b, b.cells[peers[p]], bit, result, conflict);
 
     if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);
     b.levelBits &= ~0xFF;

@@ -27,6 +27,10 @@ extern int unitCells[3][kMaxSide][kMaxSide];
 extern int cellRow[kMaxCells];
 extern int cellCol[kMaxCells];
 extern int cellBox[kMaxCells];
+// The peers of every cell (cells sharing its row, column or box), row first,
+// then column, then the rest of the box: 3 * sideSize - 2 * boxSize - 1 each.
+const int kMaxPeers = 3 * kMaxSide - 2 * kMaxBoxSize - 1;
+extern int (*peerCells)[kMaxPeers];
 
 // Number of the lowest bit of a non-empty mask (bit 0 is number 1).
 inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
