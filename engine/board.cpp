@@ -131,6 +131,7 @@ inline void dropOnPlace(Board& b, Cell& c, uint32_t bit, int& result, bool& conf
     c.cmask &= ~bit;
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
+        if (c.ccntr == 1) b.noSingleCell = 0;
         if (traceMode) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;

@@ -73,6 +73,7 @@ struct Board {
     int32_t levelBits;
     uint32_t m3Clear;    // numbers m3 leaves unchanged, as last established
     uint32_t m3Touched;  // numbers whose candidates changed since then
+    int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

@@ -15,6 +15,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     cell.cmask &= fullMask - bit;
     b.m3Touched |= bit;
     --cell.ccntr;
+    if (cell.ccntr == 1) b.noSingleCell = 0;
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
     b.dropCase = tag;
@@ -22,10 +23,12 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
 }
 
 int m4(Board& b) {
+    if (b.noSingleCell) return 0;
     for (int i = 0; i < cellCount; ++i) {
         if (b.cells[i].ccntr == 1)
             return fixByMask(i / sideSize, i % sideSize, b.cells[i].cmask, b, mcHard, "m4 ") != 0 ? -1 : 1;
     }
+    b.noSingleCell = 1;
     return 0;
 }
 
