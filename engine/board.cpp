@@ -96,14 +96,21 @@ int normaliseQuestion(int* question) {
     return ibReady;
 }
 
+namespace {
+
+// Zeroes a Board up to its candidate planes, which count only once built.
+void clearBoard(Board& b) { std::memset(static_cast<void*>(&b), 0, offsetof(Board, rowCand)); }
+
+}  // namespace
+
 int initBoard(int flags, int* question, Board& b) {
     traceMode = (flags & sfTrace) != 0;
     if ((flags & sfNormalise) && normaliseQuestion(question) != 0) {
         // Nothing was placed: the question shows as an empty board.
-        std::memset(&b, 0, sizeof b);
+        clearBoard(b);
         return ibBadGiven;
     }
-    std::memset(&b, 0, sizeof b);
+    clearBoard(b);
     if (flags & sfFullLadder) {
         b.flags |= bfFullLadder;
         if (!(flags & sfQuietSteps)) b.flags |= bfPilot;
@@ -126,9 +133,11 @@ namespace {
 
 // Removes bit from one visited cell; returns true when the cell lost its
 // last candidate. Notes a cell whose mask and count disagree.
-inline void dropOnPlace(Board& b, Cell& c, uint32_t bit, int& result, bool& conflict) {
+inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& conflict) {
+    Cell& c = b.cells[i];
     if (!(c.cmask & bit)) return;
     c.cmask &= ~bit;
+    dropFromPlanes(b, i, bit);
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
         if (c.ccntr == 1) b.noSingleCell = 0;
@@ -169,6 +178,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     ++b.lineCount[lkBox][box];
 
     b.m3Touched |= cell.cmask | bit;
+    dropFromPlanes(b, row * sideSize + col, cell.cmask);
     cell.cmask = 0;
     cell.ccntr = 0;
     cell.level = code;
@@ -177,7 +187,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     bool conflict = false;
     const int* peers = peerCells[row * sideSize + col];
     const int peerCount = 3 * sideSize - 2 * boxSize - 1;
-    for (int p = 0; p < peerCount; ++p) dropOnPlace(b, b.cells[peers[p]], bit, result, conflict);
+    for (int p = 0; p < peerCount; ++p) dropOnPlace(b, peers[p], bit, result, conflict);
 
     if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);
     b.levelBits &= ~0xFF;
@@ -187,6 +197,21 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     }
     if (result != fxPlaced) b.flags |= bfConflict;
     return result;
+}
+
+void buildPlanes(Board& b) {
+    const int n = sideSize;
+    std::memset(b.rowCand, 0, sizeof(uint32_t) * static_cast<size_t>(n * n));
+    std::memset(b.colCand, 0, sizeof(uint32_t) * static_cast<size_t>(n * n));
+    for (int i = 0; i < cellCount; ++i) {
+        const int r = i / n, c = i % n;
+        for (uint32_t m = b.cells[i].cmask & fullMask; m; m &= m - 1) {
+            const int k = __builtin_ctz(m);
+            b.rowCand[k * n + r] |= 1u << c;
+            b.colCand[k * n + c] |= 1u << r;
+        }
+    }
+    b.planesValid = 1;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {

@@ -74,9 +74,16 @@ struct Board {
     uint32_t m3Clear;    // numbers m3 leaves unchanged, as last established
     uint32_t m3Touched;  // numbers whose candidates changed since then
     int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
+    int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
+    // The candidates seen per number: rowCand[(k - 1) * sideSize + r] has bit
+    // c set when number k is open in cell (r, c); colCand the same with the
+    // row as the bit. Built on first use (planesValid), then kept in step
+    // with every candidate removal.
+    uint32_t rowCand[kMaxSide * kMaxSide];
+    uint32_t colCand[kMaxSide * kMaxSide];
 };
 
 static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(Board::lineMask),
@@ -87,6 +94,26 @@ static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(B
 inline void copyBoard(Board& dst, const Board& src) {
     std::memcpy(&dst, &src, offsetof(Board, cells) + static_cast<size_t>(cellCount) * sizeof(Cell));
     std::memcpy(dst.lineMask, src.lineMask, sizeof src.lineMask + sizeof src.lineCount);
+    if (src.planesValid) {
+        const size_t planeBytes = static_cast<size_t>(sideSize) * static_cast<size_t>(sideSize) * sizeof(uint32_t);
+        std::memcpy(dst.rowCand, src.rowCand, planeBytes);
+        std::memcpy(dst.colCand, src.colCand, planeBytes);
+    }
+}
+
+// Builds rowCand and colCand from the cells' candidates.
+void buildPlanes(Board& b);
+
+// Takes the candidate bits `bits` of cell i out of the planes.
+inline void dropFromPlanes(Board& b, int i, uint32_t bits) {
+    if (!b.planesValid) return;
+    const int r = i / sideSize, c = i % sideSize;
+    while (bits) {
+        const int k = __builtin_ctz(bits);
+        bits &= bits - 1;
+        b.rowCand[k * sideSize + r] &= ~(1u << c);
+        b.colCand[k * sideSize + c] &= ~(1u << r);
+    }
 }
 
 inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * sideSize + col]; }

@@ -14,6 +14,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     }
     cell.cmask &= fullMask - bit;
     b.m3Touched |= bit;
+    dropFromPlanes(b, row * sideSize + col, bit);
     --cell.ccntr;
     if (cell.ccntr == 1) b.noSingleCell = 0;
     if (cell.ccntr == 0) return -1;
@@ -36,48 +37,63 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     static const char* const tags[] = {"m3sr", "m3sc", "m3sbr", "m3sbc"};
     const uint32_t bit = numBit[k];
     const char* tag = tags[kind];
-    // The unit to clear, and the cells of it that keep the number: a line's
-    // reduction clears its box except that line; a box's reduction clears
-    // its line except that box.
-    const int box = boxOf(row, col);
-    const int* unit = kind == m3sBoxRow ? unitCells[lkRow][row]
-                      : kind == m3sBoxCol ? unitCells[lkCol][col]
-                                          : unitCells[lkBox][box];
+    if (!b.planesValid) buildPlanes(b);
+    const uint32_t* rows = &b.rowCand[(k - 1) * sideSize];
+    const uint32_t* cols = &b.colCand[(k - 1) * sideSize];
+    const uint32_t group = (1u << boxSize) - 1;
+    const int r0 = row - row % boxSize, c0 = col - col % boxSize;
+    // The cells to clear, in the order of the unit they lie in: a line's
+    // reduction clears its box except that line (the box's rows in turn); a
+    // box's reduction clears its line except that box.
     bool removed = false;
-    for (int p = 0; p < sideSize; ++p) {
-        const int i = unit[p];
-        const bool kept = kind == m3sRow ? cellRow[i] == row : kind == m3sCol ? cellCol[i] == col : cellBox[i] == box;
-        if (kept || !(b.cells[i].cmask & bit)) continue;
-        removed = true;
-        if (dropc(b, cellRow[i], cellCol[i], bit, tag, mcHard) == -1) return -1;
+    auto clearRow = [&](int r, uint32_t at) {  // at: columns of row r
+        for (; at; at &= at - 1) {
+            removed = true;
+            if (dropc(b, r, __builtin_ctz(at), bit, tag, mcHard) == -1) return false;
+        }
+        return true;
+    };
+    if (kind == m3sRow || kind == m3sCol) {
+        for (int r = r0; r < r0 + boxSize; ++r) {
+            if (kind == m3sRow && r == row) continue;
+            uint32_t at = rows[r] & (group << c0);
+            if (kind == m3sCol) at &= ~(1u << col);
+            if (!clearRow(r, at)) return -1;
+        }
+    } else if (kind == m3sBoxRow) {
+        if (!clearRow(row, rows[row] & ~(group << c0))) return -1;
+    } else {
+        for (uint32_t at = cols[col] & ~(group << r0); at; at &= at - 1) {
+            removed = true;
+            if (dropc(b, __builtin_ctz(at), col, bit, tag, mcHard) == -1) return -1;
+        }
     }
     return removed ? m4(b) : 0;
 }
 
 namespace {
 
-// m3 for boxes of BS x BS. Each unit's candidate cells of the number are
-// gathered into a bit set by position (bit p for the unit's p-th cell), from
-// which the single cell and the one-box / one-line tests follow.
+// m3 for boxes of BS x BS. Each unit's candidate cells of the number come
+// from the Board's candidate planes as a bit set by position (bit p for the
+// unit's p-th cell), from which the single cell and the one-box / one-line
+// tests follow.
 template <int BS>
 int m3Of(Board& b, int k) {
     constexpr int N = BS * BS;
     constexpr uint32_t group = (1u << BS) - 1;  // positions of one box along a line, or one row of a box
     uint32_t stride = 0;                         // positions of one column of a box
     for (int j = 0; j < BS; ++j) stride |= 1u << (j * BS);
-    const int shift = k - 1;
     const int32_t bit = static_cast<int32_t>(numBit[k]);
+    if (!b.planesValid) buildPlanes(b);
+    const uint32_t* rows = &b.rowCand[(k - 1) * N];
+    const uint32_t* cols = &b.colCand[(k - 1) * N];
 
     // Rows, then columns: a single candidate cell takes the number; two or
     // more inside one box clear it from the rest of that box.
     for (int kind = lkRow; kind <= lkCol; ++kind) {
         for (int u = 0; u < N; ++u) {
             if (b.lineMask[kind][u] & bit) continue;
-            uint32_t at = 0;
-            if (kind == lkRow)
-                for (int p = 0; p < N; ++p) at |= ((b.cells[u * N + p].cmask >> shift) & 1u) << p;
-            else
-                for (int p = 0; p < N; ++p) at |= ((b.cells[p * N + u].cmask >> shift) & 1u) << p;
+            const uint32_t at = kind == lkRow ? rows[u] : cols[u];
             if (at == 0) continue;
             const int last = 31 - __builtin_clz(at);
             const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
@@ -95,9 +111,7 @@ int m3Of(Board& b, int k) {
         if (b.lineMask[lkBox][x] & bit) continue;
         const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
         uint32_t at = 0;
-        for (int i = 0; i < BS; ++i)
-            for (int j = 0; j < BS; ++j)
-                at |= ((b.cells[(r0 + i) * N + c0 + j].cmask >> shift) & 1u) << (i * BS + j);
+        for (int i = 0; i < BS; ++i) at |= ((rows[r0 + i] >> c0) & group) << (i * BS);
         if (at == 0) continue;
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
@@ -124,115 +138,11 @@ int m3(Board& b, int k) {
     }
 }
 
-namespace {
-
-// m3Numbers for boxes of BS x BS: fixed bounds let the compiler unroll the
-// unit loops and turn the box arithmetic into constants. Everything is done
-// on row segments (a row inside one box) and column segments (a column
-// inside one box): for each, the numbers seen in at least one cell and in at
-// least two.
-template <int BS>
-uint32_t m3NumbersOf(const Board& b) {
-    constexpr int N = BS * BS;
-    uint32_t rs1[N][BS], rs2[N][BS];  // row r inside stack s
-    uint32_t cs1[N][BS], cs2[N][BS];  // column c inside band t
-    for (int t = 0; t < BS; ++t) {
-        uint32_t c1[N] = {}, c2[N] = {};
-        for (int r = t * BS; r < t * BS + BS; ++r) {
-            const Cell* row = &b.cells[r * N];
-            for (int s = 0; s < BS; ++s) {
-                uint32_t once = 0, twice = 0;
-                for (int j = 0; j < BS; ++j) {
-                    const uint32_t m = row[s * BS + j].cmask;
-                    twice |= once & m;
-                    once |= m;
-                    c2[s * BS + j] |= c1[s * BS + j] & m;
-                    c1[s * BS + j] |= m;
-                }
-                rs1[r][s] = once;
-                rs2[r][s] = twice;
-            }
-        }
-        for (int c = 0; c < N; ++c) {
-            cs1[c][t] = c1[c];
-            cs2[c][t] = c2[c];
-        }
-    }
-
-    uint32_t maybe = 0;
-    // Lines: a single candidate cell, and the line/box interplay of each
-    // segment: the number is on this line only inside this box while the box
-    // has it on other lines too, or the other way round. Both are the
-    // segment's numbers where exactly one of "elsewhere on the line" and
-    // "elsewhere in the box" holds. The "elsewhere" unions come from prefix
-    // and suffix unions.
-    for (int kind = 0; kind < 2; ++kind) {
-        uint32_t(&s1)[N][BS] = kind == 0 ? rs1 : cs1;
-        uint32_t(&s2)[N][BS] = kind == 0 ? rs2 : cs2;
-        for (int t = 0; t < BS; ++t) {
-            uint32_t boxRest[BS][BS];  // [line in the band][segment]
-            for (int s = 0; s < BS; ++s) {
-                uint32_t pre = 0, suf = 0;
-                for (int i = 0; i < BS; ++i) {
-                    boxRest[i][s] = pre;
-                    pre |= s1[t * BS + i][s];
-                }
-                for (int i = BS - 1; i >= 0; --i) {
-                    boxRest[i][s] |= suf;
-                    suf |= s1[t * BS + i][s];
-                }
-            }
-            for (int i = 0; i < BS; ++i) {
-                const int u = t * BS + i;
-                uint32_t lineRest[BS];
-                uint32_t pre = 0, suf = 0, twice = 0;
-                for (int s = 0; s < BS; ++s) {
-                    lineRest[s] = pre;
-                    twice |= (pre & s1[u][s]) | s2[u][s];
-                    pre |= s1[u][s];
-                }
-                maybe |= pre & ~twice;
-                for (int s = BS - 1; s >= 0; --s) {
-                    lineRest[s] |= suf;
-                    suf |= s1[u][s];
-                }
-                for (int s = 0; s < BS; ++s) maybe |= s1[u][s] & (lineRest[s] ^ boxRest[i][s]);
-            }
-        }
-    }
-    // Boxes: a single candidate cell, from the box's row segments.
-    for (int t = 0; t < BS; ++t)
-        for (int s = 0; s < BS; ++s) {
-            uint32_t once = 0, twice = 0;
-            for (int r = t * BS; r < t * BS + BS; ++r) {
-                twice |= (once & rs1[r][s]) | rs2[r][s];
-                once |= rs1[r][s];
-            }
-            maybe |= once & ~twice;
-        }
-    return maybe;
-}
-
-}  // namespace
-
-uint32_t m3Numbers(const Board& b) {
-    switch (boxSize) {
-    case 3: return m3NumbersOf<3>(b);
-    case 4: return m3NumbersOf<4>(b);
-    default: return m3NumbersOf<5>(b);
-    }
-}
-
 int m3Step(Board& b) {
     // Numbers known to leave m3 without effect: established earlier and not
     // touched since (each number's answer depends on its own candidates).
     uint32_t clear = b.m3Clear & ~b.m3Touched;
     uint32_t todo = fullMask & ~clear;
-    // With few numbers in doubt, m3 itself answers faster than the filter.
-    if (__builtin_popcount(todo) > kM3DirectLimit) {
-        todo &= m3Numbers(b);
-        clear = fullMask & ~todo;
-    }
     while (todo != 0) {
         const int k = lowestNumber(todo);
         todo &= todo - 1;

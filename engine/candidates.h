@@ -14,15 +14,10 @@ int m4(Board& b);
 // Hidden singles and box/line reductions.
 enum { m3sRow = 0, m3sCol = 1, m3sBoxRow = 2, m3sBoxCol = 3 };
 int m3(Board& b, int k);
-// The numbers for which m3 can place or remove anything (a superset): m3 of
-// any other number returns 0 and changes nothing. Each number's answer
-// depends on its own candidate bits only.
-uint32_t m3Numbers(const Board& b);
 int m3s(Board& b, int kind, int row, int col, int k);
 // m3 of the lowest number that makes progress, trying each number in turn as
-// the ladder does, but skipping numbers known to leave m3 without effect
-// (Board::m3Clear); m3Numbers narrows the rest when many are in doubt.
-const int kM3DirectLimit = 3;
+// the ladder does, but passing over numbers known to leave m3 without effect:
+// Board::m3Clear, less the numbers whose candidates changed since.
 int m3Step(Board& b);
 
 // Pair eliminations.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/board.h"
+#include "engine/candidates.h"
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/messages.h"
@@ -419,6 +420,45 @@ TEST_F(BoardDeathTest, SetUpFailuresShowTheQuestionThenEndTheRun) {
         testing::ExitedWithCode(8),
         "^# ------ Question ---- 0 space --\n" + escapeRegex(emptyRow + emptyRow + emptyRow + emptyRow + "\n") +
             ".*\n\n# vok:v1\\.2: Initial data error\\(rc=4\\)\n$");
+}
+
+}  // namespace
+
+namespace {
+
+// The candidate planes of b equal ones built afresh from its cells.
+void expectPlanesFollowCells(const Board& b) {
+    Board fresh;
+    copyBoard(fresh, b);
+    buildPlanes(fresh);
+    for (int i = 0; i < sideSize * sideSize; ++i) {
+        EXPECT_EQ(fresh.rowCand[i], b.rowCand[i]) << "row plane " << i;
+        EXPECT_EQ(fresh.colCand[i], b.colCand[i]) << "column plane " << i;
+    }
+}
+
+TEST(BoardPlanes, FollowPlacementsRemovalsAndCopies) {
+    for (int n = 3; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        setSize(n);
+        std::vector<int> question(static_cast<size_t>(cellCount), 0);
+        auto b = std::make_unique<Board>();
+        initBoard(0, question.data(), *b);  // too few givens: the board is set up all the same
+        buildPlanes(*b);
+        // A few placements of a shifted pattern, and removals by hand.
+        for (int r = 0; r < sideSize; r += 2) {
+            const int c = (r * 3) % sideSize;
+            ASSERT_EQ(fxPlaced, fix(r, c, (n * (r % n) + r / n + c) % sideSize + 1, *b, mcEasy, "t"));
+        }
+        ASSERT_EQ(1, dropc(*b, 1, 1, numBit[2], "t", mcHard));
+        ASSERT_EQ(1, dropc(*b, sideSize - 1, 2, numBit[sideSize], "t", mcHard));
+        expectPlanesFollowCells(*b);
+        auto copy = std::make_unique<Board>();
+        copyBoard(*copy, *b);
+        ASSERT_EQ(fxPlaced, fix(1, 0, n + 1, *copy, mcHard, "t"));  // the pattern's number there
+        expectPlanesFollowCells(*copy);
+    }
+    setSize(3);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ protected:
         if (cell.cmask & numBit[k]) {
             cell.cmask &= ~numBit[k];
             --cell.ccntr;
+            b.planesValid = 0;  // rebuilt from the cells when next needed
         }
     }
     bool holds(int r, int c, int k) { return (cellAt(b, r, c).cmask & numBit[k]) != 0; }
@@ -400,7 +401,6 @@ TEST_F(MethodTest, M3ReductionsOfEachKindRemoveTheirCellsAndCallM4) {
     for (const Case& k : cases) {
         clear();
         k.setUp();
-        EXPECT_TRUE(m3Numbers(b) & numBit[1]) << k.tag;
         int rc = 0;
         std::string out = traced([&] { rc = m3(b, 1); });
         EXPECT_EQ(1, rc) << k.tag;
@@ -411,6 +411,27 @@ TEST_F(MethodTest, M3ReductionsOfEachKindRemoveTheirCellsAndCallM4) {
     }
 }
 
+TEST_F(MethodTest, M3StepLooksAgainAtNumbersWhoseCandidatesChanged) {
+    // On an open board no number gives m3 anything: all are noted as settled.
+    EXPECT_EQ(0, m3Step(b));
+    EXPECT_EQ(fullMask, b.m3Clear);
+    // Removals through dropc: 5 is left in row 0 at (0,4) only.
+    for (int c = 0; c < 9; ++c) {
+        if (c != 4) {
+            ASSERT_EQ(1, dropc(b, 0, c, numBit[5], "test", mcHard));
+        }
+    }
+    EXPECT_EQ(1, m3Step(b));
+    EXPECT_EQ(5, cellAt(b, 0, 4).num);
+
+    // Placements through fix: 1..8 in row 0 leave 9 one place there.
+    clear();
+    EXPECT_EQ(0, m3Step(b));
+    for (int c = 0; c < 8; ++c) given(0, c, c + 1);
+    EXPECT_EQ(1, m3Step(b));
+    EXPECT_EQ(9, cellAt(b, 0, 8).num);
+}
+
 TEST_F(MethodTest, M3ReductionThatRemovesNothingCallsNoM4) {
     // 1 in row 0 only at columns 0 and 2, and nowhere else in box 0.
     for (int c = 0; c < 9; ++c)
@@ -418,7 +439,7 @@ TEST_F(MethodTest, M3ReductionThatRemovesNothingCallsNoM4) {
     for (int r = 1; r < 3; ++r)
         for (int c = 0; c < 3; ++c) takeOut(r, c, 1);
     setCands(5, 5, {7});  // a single that only m4 would place
-    EXPECT_EQ(0u, m3Numbers(b));
+    EXPECT_EQ(0, m3Step(b));
     std::string out = traced([&] { EXPECT_EQ(0, m3(b, 1)); });
     EXPECT_EQ("", out);
     EXPECT_EQ(0, cellAt(b, 5, 5).num);

@@ -230,6 +230,7 @@ protected:
         cell.cmask = 0;
         for (int k : nums) cell.cmask |= numBit[k];
         cell.ccntr = static_cast<int>(nums.size());
+        b.planesValid = 0;  // rebuilt from the cells when next needed
     }
 
     std::unique_ptr<Board> owned = std::make_unique<Board>();
