@@ -203,50 +203,58 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
 
 namespace {
 
-// m6 for boxes of BS x BS, with the cells indexed directly.
+// m6 for boxes of BS x BS. Only a cell with two candidates that has not yet
+// taken part in a pair can be the first cell of a pair that m6pair works on
+// (m6pair does nothing with any other), so the scans start from a list of
+// those cells, in the orders the unit scans would meet them.
 template <int BS>
 int m6Of(Board& b) {
     constexpr int N = BS * BS;
-    // Only a cell with two candidates that has not yet taken part in a pair
-    // can be the first cell of a pair that m6pair works on.
-    bool any = false;
-    for (int i = 0; i < N * N && !any; ++i) any = b.cells[i].ccntr == 2 && !b.cells[i].pairUsed;
-    if (!any) return 0;
+    int firsts[N * N];
+    int count = 0;
+    for (int i = 0; i < N * N; ++i)
+        if (b.cells[i].ccntr == 2 && !b.cells[i].pairUsed) firsts[count++] = i;
+    if (count == 0) return 0;
 
-    // Rows, then columns: each such cell against the later cells of its line.
-    for (int kind = lkRow; kind <= lkCol; ++kind) {
-        const int step = kind == lkRow ? 1 : N;
-        for (int u = 0; u < N; ++u) {
-            const int first = kind == lkRow ? u * N : u;
-            for (int p = 0; p < N; ++p) {
-                const int i = first + p * step;
-                const Cell& a = b.cells[i];
-                if (a.ccntr != 2 || a.pairUsed) continue;
-                for (int p2 = p + 1; p2 < N; ++p2) {
-                    const int i2 = first + p2 * step;
-                    if (b.cells[i2].cmask != a.cmask) continue;
-                    int rc = m6pair(kind == lkRow ? pairRow : pairCol, a.cmask, i / N, i % N, i2 / N, i2 % N, b);
-                    if (rc != 0) return rc;
-                }
-            }
+    // Rows: row by row, left to right, each against the later cells of its row.
+    for (int f = 0; f < count; ++f) {
+        const int i = firsts[f];
+        const uint32_t mask = b.cells[i].cmask;
+        const int r = i / N;
+        for (int c2 = i % N + 1; c2 < N; ++c2) {
+            if (b.cells[r * N + c2].cmask != mask) continue;
+            int rc = m6pair(pairRow, mask, r, i % N, r, c2, b);
+            if (rc != 0) return rc;
         }
     }
-    // Boxes: the second cell is looked for only to the right of the first,
-    // in its row and the rows below.
-    for (int x = 0; x < N; ++x) {
-        const int r0 = (x / BS) * BS;
-        const int c0 = (x % BS) * BS;
-        for (int i = r0; i < r0 + BS; ++i) {
-            for (int j = c0; j < c0 + BS; ++j) {
-                const Cell& a = b.cells[i * N + j];
-                if (a.ccntr != 2 || a.pairUsed) continue;
-                for (int i2 = i; i2 < r0 + BS; ++i2)
-                    for (int j2 = j + 1; j2 < c0 + BS; ++j2) {
-                        if (b.cells[i2 * N + j2].cmask != a.cmask) continue;
-                        int rc = m6pair(pairBox, a.cmask, i, j, i2, j2, b);
-                        if (rc != 0) return rc;
-                    }
+    // Columns: column by column, top to bottom, against the later cells of
+    // the column.
+    for (int c = 0; c < N; ++c)
+        for (int f = 0; f < count; ++f) {
+            const int i = firsts[f];
+            if (i % N != c) continue;
+            const uint32_t mask = b.cells[i].cmask;
+            for (int r2 = i / N + 1; r2 < N; ++r2) {
+                if (b.cells[r2 * N + c].cmask != mask) continue;
+                int rc = m6pair(pairCol, mask, i / N, c, r2, c, b);
+                if (rc != 0) return rc;
             }
+        }
+    // Boxes: box by box; the second cell is looked for only to the right of
+    // the first, in its row and the rows below.
+    for (int x = 0; x < N; ++x) {
+        const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
+        for (int f = 0; f < count; ++f) {
+            const int i = firsts[f];
+            const int r = i / N, c = i % N;
+            if (r < r0 || r >= r0 + BS || c < c0 || c >= c0 + BS) continue;
+            const uint32_t mask = b.cells[i].cmask;
+            for (int r2 = r; r2 < r0 + BS; ++r2)
+                for (int c2 = c + 1; c2 < c0 + BS; ++c2) {
+                    if (b.cells[r2 * N + c2].cmask != mask) continue;
+                    int rc = m6pair(pairBox, mask, r, c, r2, c2, b);
+                    if (rc != 0) return rc;
+                }
         }
     }
     return 0;
@@ -255,8 +263,6 @@ int m6Of(Board& b) {
 }  // namespace
 
 int m6(Board& b) {
-    // A cell that took part in a pair is passed over as a first cell: m6pair
-    // would do nothing with it.
     switch (boxSize) {
     case 3: return m6Of<3>(b);
     case 4: return m6Of<4>(b);
