@@ -227,12 +227,20 @@ int m6Of(Board& b) {
             if (rc != 0) return rc;
         }
     }
+    // The same cells by column and by box, each list still in row-major order.
+    int byCol[N][N], byBox[N][N];
+    int colCount[N] = {}, boxCount[N] = {};
+    for (int f = 0; f < count; ++f) {
+        const int i = firsts[f];
+        const int c = i % N, x = (i / N / BS) * BS + c / BS;
+        byCol[c][colCount[c]++] = i;
+        byBox[x][boxCount[x]++] = i;
+    }
     // Columns: column by column, top to bottom, against the later cells of
     // the column.
     for (int c = 0; c < N; ++c)
-        for (int f = 0; f < count; ++f) {
-            const int i = firsts[f];
-            if (i % N != c) continue;
+        for (int f = 0; f < colCount[c]; ++f) {
+            const int i = byCol[c][f];
             const uint32_t mask = b.cells[i].cmask;
             for (int r2 = i / N + 1; r2 < N; ++r2) {
                 if (b.cells[r2 * N + c].cmask != mask) continue;
@@ -244,10 +252,9 @@ int m6Of(Board& b) {
     // the first, in its row and the rows below.
     for (int x = 0; x < N; ++x) {
         const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
-        for (int f = 0; f < count; ++f) {
-            const int i = firsts[f];
+        for (int f = 0; f < boxCount[x]; ++f) {
+            const int i = byBox[x][f];
             const int r = i / N, c = i % N;
-            if (r < r0 || r >= r0 + BS || c < c0 || c >= c0 + BS) continue;
             const uint32_t mask = b.cells[i].cmask;
             for (int r2 = r; r2 < r0 + BS; ++r2)
                 for (int c2 = c + 1; c2 < c0 + BS; ++c2) {
