@@ -107,7 +107,7 @@ void buildPlanes(Board& b);
 // Takes the candidate bits `bits` of cell i out of the planes.
 inline void dropFromPlanes(Board& b, int i, uint32_t bits) {
     if (!b.planesValid) return;
-    const int r = i / sideSize, c = i % sideSize;
+    const int r = cellRow[i], c = cellCol[i];
     while (bits) {
         const int k = __builtin_ctz(bits);
         bits &= bits - 1;
