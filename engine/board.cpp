@@ -188,6 +188,10 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const int* peers = peerCells[row * sideSize + col];
     const int peerCount = 3 * sideSize - 2 * boxSize - 1;
     for (int p = 0; p < peerCount; ++p) dropOnPlace(b, peers[p], bit, result, conflict);
+    if (b.opensValid) {
+        b.lineOpen[row * sideSize + col] = 0;
+        for (int p = 0; p < peerCount; ++p) b.lineOpen[peers[p]] &= ~bit;
+    }
 
     if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);
     b.levelBits &= ~0xFF;
@@ -212,6 +216,16 @@ void buildPlanes(Board& b) {
         }
     }
     b.planesValid = 1;
+}
+
+void buildOpens(Board& b) {
+    for (int i = 0; i < cellCount; ++i)
+        b.lineOpen[i] = b.cells[i].num != 0
+                            ? 0
+                            : fullMask & ~static_cast<uint32_t>(b.lineMask[lkRow][cellRow[i]] |
+                                                                b.lineMask[lkCol][cellCol[i]] |
+                                                                b.lineMask[lkBox][cellBox[i]]);
+    b.opensValid = 1;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {

@@ -75,6 +75,7 @@ struct Board {
     uint32_t m3Touched;  // numbers whose candidates changed since then
     int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
+    int32_t opensValid;    // lineOpen follows the line masks
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
@@ -84,6 +85,9 @@ struct Board {
     // with every candidate removal.
     uint32_t rowCand[kMaxSide * kMaxSide];
     uint32_t colCand[kMaxSide * kMaxSide];
+    // The numbers open in each empty cell by the line masks alone (0 for a
+    // filled cell). Built on first use (opensValid), then kept by fix.
+    uint32_t lineOpen[kMaxCells];
 };
 
 static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(Board::lineMask),
@@ -99,7 +103,11 @@ inline void copyBoard(Board& dst, const Board& src) {
         std::memcpy(dst.rowCand, src.rowCand, planeBytes);
         std::memcpy(dst.colCand, src.colCand, planeBytes);
     }
+    if (src.opensValid) std::memcpy(dst.lineOpen, src.lineOpen, static_cast<size_t>(cellCount) * sizeof(uint32_t));
 }
+
+// Builds lineOpen from the line masks.
+void buildOpens(Board& b);
 
 // Builds rowCand and colCand from the cells' candidates.
 void buildPlanes(Board& b);

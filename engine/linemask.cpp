@@ -122,20 +122,13 @@ int m2rcOf(Board& b, uint32_t numbers) {
 
 namespace {
 
-// lineMaskSingles for boxes of BS x BS: the open numbers of every empty cell
-// are worked out once, then the three rules read them in turn.
+// lineMaskSingles for boxes of BS x BS: the three rules read the open
+// numbers of the empty cells that the Board keeps (lineOpen).
 template <int BS>
 int lineMaskSinglesOf(Board& b) {
     constexpr int N = BS * BS;
-    constexpr uint32_t full = (N == 32) ? ~0u : (1u << N) - 1;
-    uint32_t open[N * N];
-    for (int r = 0; r < N; ++r) {
-        const uint32_t rowFree = full & ~mask(b, lkRow, r);
-        const Cell* row = &b.cells[r * N];
-        for (int c = 0; c < N; ++c)
-            open[r * N + c] = row[c].num != 0 ? 0
-                                              : rowFree & ~(mask(b, lkCol, c) | mask(b, lkBox, (r / BS) * BS + c / BS));
-    }
+    if (!b.opensValid) buildOpens(b);
+    const uint32_t* open = b.lineOpen;
 
     // m2b: the lowest number with exactly one open cell in some box, in the
     // first box that has it.

@@ -426,18 +426,21 @@ TEST_F(BoardDeathTest, SetUpFailuresShowTheQuestionThenEndTheRun) {
 
 namespace {
 
-// The candidate planes of b equal ones built afresh from its cells.
+// The candidate planes and the open numbers of b equal ones built afresh
+// from its cells and line masks.
 void expectPlanesFollowCells(const Board& b) {
     Board fresh;
     copyBoard(fresh, b);
     buildPlanes(fresh);
+    buildOpens(fresh);
     for (int i = 0; i < sideSize * sideSize; ++i) {
         EXPECT_EQ(fresh.rowCand[i], b.rowCand[i]) << "row plane " << i;
         EXPECT_EQ(fresh.colCand[i], b.colCand[i]) << "column plane " << i;
+        EXPECT_EQ(fresh.lineOpen[i], b.lineOpen[i]) << "open numbers " << i;
     }
 }
 
-TEST(BoardPlanes, FollowPlacementsRemovalsAndCopies) {
+TEST(BoardPlanes, PlanesAndOpenNumbersFollowPlacementsRemovalsAndCopies) {
     for (int n = 3; n <= 5; ++n) {
         SCOPED_TRACE(n);
         setSize(n);
@@ -445,6 +448,7 @@ TEST(BoardPlanes, FollowPlacementsRemovalsAndCopies) {
         auto b = std::make_unique<Board>();
         initBoard(0, question.data(), *b);  // too few givens: the board is set up all the same
         buildPlanes(*b);
+        buildOpens(*b);
         // A few placements of a shifted pattern, and removals by hand.
         for (int r = 0; r < sideSize; r += 2) {
             const int c = (r * 3) % sideSize;
