@@ -173,9 +173,11 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     b.lineMask[lkRow][row] |= static_cast<int32_t>(bit);
     b.lineMask[lkCol][col] |= static_cast<int32_t>(bit);
     b.lineMask[lkBox][box] |= static_cast<int32_t>(bit);
-    ++b.lineCount[lkRow][row];
-    ++b.lineCount[lkCol][col];
-    ++b.lineCount[lkBox][box];
+    for (int kind = lkRow; kind <= lkBox; ++kind) {
+        const int count = ++b.lineCount[kind][kind == lkRow ? row : kind == lkCol ? col : box];
+        if (count == sideSize - 1) ++b.nearFullUnits;
+        else if (count == sideSize) --b.nearFullUnits;
+    }
 
     b.m3Touched |= cell.cmask | bit;
     dropFromPlanes(b, row * sideSize + col, cell.cmask);

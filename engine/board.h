@@ -76,6 +76,7 @@ struct Board {
     int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     int32_t opensValid;    // lineOpen follows the line masks
+    int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

@@ -15,6 +15,7 @@ inline uint32_t openByLines(const Board& b, int i) {
 
 int m1(Board& b) {
     static const char* const tags[3] = {"m1R", "m1C", "m1B"};
+    if (b.nearFullUnits == 0) return 0;
     int placed = 0;
     for (int kind = lkRow; kind <= lkBox; ++kind) {
         for (int u = 0; u < sideSize; ++u) {
