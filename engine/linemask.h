@@ -16,5 +16,5 @@ int m2rcOf(Board& b, uint32_t numbers);
 inline int m2b(Board& b, int k) { return m2bOf(b, numBit[k]); }
 inline int m2rc(Board& b, int k) { return m2rcOf(b, numBit[k]); }
 // m2bOf, m1x and m2rcOf (every number) in that order, up to the first that
-// makes progress, on the open numbers the Board keeps per cell.
+// makes progress.
 int lineMaskSingles(Board& b);
