@@ -82,7 +82,7 @@ struct LongLineSource {
     bool first = true;
 };
 
-ssize_t longLineRead(void* cookie, char* buf, size_t size) {
+[[maybe_unused]] ssize_t longLineRead(void* cookie, char* buf, size_t size) {
     auto* src = static_cast<LongLineSource*>(cookie);
     size_t n = 0;
     if (src->first && size > 0) {
