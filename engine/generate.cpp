@@ -1,9 +1,9 @@
 // Question generator. The complete grid comes from a randomized search of
 // its own (fewest candidates first, numbers in a drawn order, restarts after
-// a node budget), so the questions depend only on the seed, this file and
-// the completion counts, not on how the counter searches (except where a
-// count on 16 x 16 or 25 x 25 runs out of its node budget and the attempt
-// is dropped).
+// a node budget), and each removal test gives an exact answer, so the
+// questions depend only on the seed, this file and the grading solve, not on
+// how the removal searches go (except where a test on 16 x 16 or 25 x 25
+// runs out of its budget and the attempt is dropped).
 #include "engine/generate.h"
 
 #include <cstdio>
