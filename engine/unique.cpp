@@ -352,7 +352,8 @@ void backtrack(int to) {
 }
 
 // At a restart (level 0): when the learnt clauses fill more than half of
-// their room, keeps the short ones (and the latest quarter), drops those
+// their room, keeps the latest quarter and the short ones of the latest
+// half, drops those
 // that level 0 satisfies and the level-0 false literals of the rest, and
 // watches them again. False when a clause is left without a literal.
 bool reduceLearnt() {
@@ -365,7 +366,7 @@ bool reduceLearnt() {
         const int n = pool[r];
         const int* lits = pool + r + 1;
         const int next = r + n + 1;
-        bool keep = n <= kKeepSize || r >= recent;
+        bool keep = r >= recent || (n <= kKeepSize && r >= poolUsed / 2);
         int count = 0;
         for (int j = 0; j < n && keep; ++j) {
             if (isTrue(lits[j])) keep = false;
@@ -485,8 +486,11 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
                 setValue(learnt[0], r);
             }
             activityStep *= 1.0 / 0.95;
-            if (--untilRestart == 0) {
-                untilRestart = kRestartBase * luby(++restart);
+            // Restart on schedule, or early when the learnt clauses near the
+            // end of their room (only at a restart can they be dropped).
+            const bool full = poolUsed > kPoolSize / 4 * 3 || watchFree > kMaxWatches / 4 * 3;
+            if (--untilRestart == 0 || full) {
+                if (untilRestart == 0) untilRestart = kRestartBase * luby(++restart);
                 backtrack(0);
                 if (!reduceLearnt()) return ocNone;
             }
