@@ -87,9 +87,10 @@ bool fill(FillState& s, uint64_t& rng) {
 long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000 : 200000; }
 
 // Budget of one removal test (0 = none): contradictions on 16 x 16 and
-// 25 x 25. A test that runs out of it drops the attempt,
-// so one attempt cannot run away; the bounds lie far above what a test
-// takes, so that in practice the questions follow from the seed alone.
+// 25 x 25. A test that runs out of it drops the attempt, so one attempt
+// cannot run away; the bounds lie far above what a test takes (hundreds of
+// contradictions on 16 x 16, up to about 130000 seen on 25 x 25), so that
+// in practice the questions follow from the seed alone.
 long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 200000 : 500000; }
 
 // Grading prints nothing: informational messages (the trial search's
@@ -130,8 +131,8 @@ namespace {
 // completion that differs from it is then found near it, where there is one.
 // 16 x 16 and 25 x 25 grids take the clause-learning search, which does not
 // meet the same contradiction twice (its times have a much shorter tail
-// there). Returns 1 (it can go), 0 (it stays), or -1 when
-// a search ran out of budget.
+// there). Returns 1 (it can go), 0 (it stays), or -1 when a search ran out
+// of budget.
 int removable(int boxEdge, int* question, const int* solution, int cell, long budget) {
     const int kept = question[cell];
     question[cell] = 0;
