@@ -10,11 +10,13 @@ rate to it is shown for the 9 x 9 rows. With --check, the 9 x 9 outputs are
 also checked question by question (unique, minimal, levels as the ordinary
 run prints them) with the checker of the test suite.
 
-usage: bench_generate.py VOK [--scale F] [--check] [--big]
+usage: bench_generate.py VOK [--scale F] [--check] [--big] [--big-limit S]
 
-  --scale F  multiply the question counts by F (default 1)
-  --check    check the generated 9 x 9 questions (slow)
-  --big      also time 25 x 25 (one question, may take long)
+  --scale F      multiply the question counts by F (default 1)
+  --check        check the generated 9 x 9 questions (slow)
+  --big          also time 25 x 25 (one question, may take long)
+  --big-limit S  stop the 25 x 25 run after S seconds (default 900); the
+                 row then shows what was made by then
 """
 import argparse
 import os
@@ -34,10 +36,15 @@ def child_cpu():
     return usage.ru_utime + usage.ru_stime
 
 
-def timed(args):
+def timed(args, limit=None):
     cpu0, wall0 = child_cpu(), time.perf_counter()
-    run = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-    return run.stdout, time.perf_counter() - wall0, child_cpu() - cpu0
+    try:
+        run = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                             timeout=limit)
+        out = run.stdout
+    except subprocess.TimeoutExpired as stopped:
+        out = stopped.stdout or b''
+    return out, time.perf_counter() - wall0, child_cpu() - cpu0
 
 
 def row(name, made, wall, cpu, reference=None):
@@ -56,6 +63,7 @@ def main():
     parser.add_argument('--scale', type=float, default=1.0)
     parser.add_argument('--check', action='store_true')
     parser.add_argument('--big', action='store_true')
+    parser.add_argument('--big-limit', type=float, default=900.0)
     opts = parser.parse_args()
     vok = os.path.abspath(opts.vok)
 
@@ -73,16 +81,16 @@ def main():
     else:
         print('(qqwing not installed: no reference)')
 
-    runs = [('9x9 any level', '/G%d' % n(500), True),
-            ('9x9 level 3 (Hard)', '/G%d/3' % n(200), True),
-            ('9x9 level 4 (Hard+)', '/G%d/4' % n(200), True),
-            ('9x9 level 5 (Hard++)', '/G%d/5' % n(20), True),
-            ('16x16 any level', '/G%d/0/4' % n(10), False)]
+    runs = [('9x9 any level', '/G%d' % n(500), True, None),
+            ('9x9 level 3 (Hard)', '/G%d/3' % n(200), True, None),
+            ('9x9 level 4 (Hard+)', '/G%d/4' % n(200), True, None),
+            ('9x9 level 5 (Hard++)', '/G%d/5' % n(20), True, None),
+            ('16x16 any level', '/G%d/0/4' % n(40), False, None)]
     if opts.big:
-        runs.append(('25x25 any level', '/G1/0/5', False))
+        runs.append(('25x25 any level', '/G1/0/5', False, opts.big_limit))
     outputs = []
-    for name, arg, small in runs:
-        out, wall, cpu = timed([vok, arg, '/S1'])
+    for name, arg, small, limit in runs:
+        out, wall, cpu = timed([vok, arg, '/S1'], limit)
         made = len(re.findall(rb'^# vok /G \d+/\d+ level ', out, re.M))
         row(name, made, wall, cpu, reference if small else None)
         if small:

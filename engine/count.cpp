@@ -77,6 +77,7 @@ struct Search {
     int found;
     int* solution;
     uint64_t* rng;
+    const int* prefer;  // a complete grid whose number each branch tries first, or null
     int queue[2 * kMaxCells];  // a cell may stand twice: once queued by a
                                // placement, once by the set-up scan
     int queued;
@@ -294,6 +295,14 @@ void search(Search& s, int depth) {
     uint32_t bits[kMaxSide];
     int count = 0;
     for (uint32_t m = st.cand[best]; m; m &= m - 1) bits[count++] = m & (0u - m);
+    if (s.prefer) {
+        const uint32_t first = numBit[s.prefer[best]];
+        for (int k = 1; k < count; ++k)
+            if (bits[k] == first) {
+                bits[k] = bits[0];
+                bits[0] = first;
+            }
+    }
     if (s.rng) {
         for (int k = count - 1; k > 0; --k) {
             const int j = static_cast<int>(nextRandom(*s.rng) % static_cast<uint64_t>(k + 1));
@@ -326,7 +335,7 @@ namespace {
 // cells (bit k-1 for number k), as deductions already made on a Board do;
 // sound deductions leave the set of completions as it is.
 int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, long budget, int* solution,
-              uint64_t* rng) {
+              uint64_t* rng, const int* prefer) {
     if (boxEdge < 3 || boxEdge > 5) return ccNone;
     if (boxEdge == 3 && !rng) return countCompletions9(grid, masks, limit, budget, solution);
     const Geometry& g = geometryFor(boxEdge);
@@ -339,6 +348,7 @@ int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, lo
     s.found = 0;
     s.solution = solution;
     s.rng = rng;
+    s.prefer = prefer;
     s.queued = 0;
 
     State& st = stack[0];
@@ -374,7 +384,16 @@ int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, lo
 }  // namespace
 
 int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* solution, uint64_t* rng) {
-    return countFrom(grid, nullptr, boxEdge, limit, budget, solution, rng);
+    return countFrom(grid, nullptr, boxEdge, limit, budget, solution, rng, nullptr);
+}
+
+int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer) {
+    if (boxEdge < 3 || boxEdge > 5) return ccNone;
+    uint32_t masks[kMaxCells];
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    for (int i = 0; i < cells; ++i) masks[i] = ~0u;
+    if (number >= 1 && number <= boxEdge * boxEdge) masks[cell] = ~numBit[number];
+    return countFrom(grid, masks, boxEdge, 1, budget, nullptr, nullptr, prefer);
 }
 
 int countBoardCompletions(const Board& b, int limit, long budget, int* solution) {
@@ -384,5 +403,5 @@ int countBoardCompletions(const Board& b, int limit, long budget, int* solution)
         grid[i] = b.cells[i].num;
         masks[i] = b.cells[i].cmask;
     }
-    return countFrom(grid, masks, boxSize, limit, budget, solution, nullptr);
+    return countFrom(grid, masks, boxSize, limit, budget, solution, nullptr, nullptr);
 }

@@ -24,6 +24,13 @@ const int ccUnknown = -1;  // the node budget ran out first
 // search from an empty grid yields a random complete grid.
 int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* solution, uint64_t* rng = nullptr);
 
+// Whether grid has a completion with a number other than number at cell
+// (an empty cell of grid): 1 when one is found, 0 when none, ccUnknown when
+// the budget ran out. When prefer is not null (a complete grid), every
+// branch tries prefer's number first, which finds a completion near prefer
+// sooner; the answer does not depend on it.
+int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer);
+
 // The same for the placed numbers of a Board of the current size.
 int countBoardCompletions(const Board& b, int limit, long budget, int* solution);
 

@@ -1,9 +1,9 @@
 // Question generator. The complete grid comes from a randomized search of
 // its own (fewest candidates first, numbers in a drawn order, restarts after
-// a node budget), so the questions depend only on the seed, this file and
-// the completion counts, not on how the counter searches (except where a
-// count on 16 x 16 or 25 x 25 runs out of its node budget and the attempt
-// is dropped).
+// a node budget), and each removal test gives an exact answer, so the
+// questions depend only on the seed, this file and the grading solve, not on
+// how the removal searches go (except where a test on 16 x 16 or 25 x 25
+// runs out of its budget and the attempt is dropped).
 #include "engine/generate.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "engine/count.h"
 #include "engine/solve.h"
+#include "engine/unique.h"
 #include "report/report.h"
 #include "support/messages.h"
 
@@ -85,9 +86,12 @@ bool fill(FillState& s, uint64_t& rng) {
 // Node budget of one fill before it starts over, per box edge.
 long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000 : 200000; }
 
-// Node budget of one completion count during removal (0 = none): a count
-// that runs out of it drops the attempt, so one attempt cannot run away.
-long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 2000000 : 200000; }
+// Budget of one removal test (0 = none): contradictions on 16 x 16 and
+// 25 x 25. A test that runs out of it drops the attempt, so one attempt
+// cannot run away; the bounds lie far above what a test takes (hundreds of
+// contradictions on 16 x 16, up to about 130000 seen on 25 x 25), so that
+// in practice the questions follow from the seed alone.
+long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 200000 : 500000; }
 
 // Grading prints nothing: informational messages (the trial search's
 // time-out line) go to a null stream meanwhile.
@@ -121,30 +125,26 @@ void fillRandomGrid(int boxEdge, uint64_t& rng, int* grid) {
 namespace {
 
 // Whether the given at cell can go: with it left out, no completion puts
-// another number there. The question has exactly one completion, so this is
-// the same as "exactly one completion without it", and it never searches
-// again through the known completion. Returns 1 (it can go), 0 (it stays),
-// or -1 when a count ran out of budget.
-int removable(int boxEdge, int* question, int cell, long budget) {
-    const int side = boxEdge * boxEdge;
+// another number there. The question has exactly one completion (solution),
+// so this is the same as "exactly one completion without it". One search
+// over every other number at once, trying solution's numbers first: a
+// completion that differs from it is then found near it, where there is one.
+// 16 x 16 and 25 x 25 grids take the clause-learning search, which does not
+// meet the same contradiction twice (its times have a much shorter tail
+// there). Returns 1 (it can go), 0 (it stays), or -1 when a search ran out
+// of budget.
+int removable(int boxEdge, int* question, const int* solution, int cell, long budget) {
     const int kept = question[cell];
-    const int r = cell / side, c = cell % side;
-    const int r0 = r - r % boxEdge, c0 = c - c % boxEdge;
     question[cell] = 0;
-    uint32_t used = 0;
-    for (int i = 0; i < side; ++i) {
-        used |= numBit[question[r * side + i]] | numBit[question[i * side + c]];
-        used |= numBit[question[(r0 + i / boxEdge) * side + c0 + i % boxEdge]];
+    int result;
+    if (boxEdge >= 4) {
+        const int found = otherCompletion(question, boxEdge, cell, kept, solution, budget);
+        result = found == ocUnknown ? -1 : found == ocNone ? 1 : 0;
+    } else {
+        const int count = countOtherCompletions(question, boxEdge, cell, kept, budget, solution);
+        result = count == ccUnknown ? -1 : count == ccNone ? 1 : 0;
     }
-    int result = 1;
-    for (int k = 1; k <= side && result == 1; ++k) {
-        if (k == kept || (used & numBit[k])) continue;
-        question[cell] = k;
-        const int count = countCompletions(question, boxEdge, 1, budget, nullptr);
-        if (count == ccUnknown) result = -1;
-        else if (count != ccNone) result = 0;
-    }
-    question[cell] = result == 1 ? 0 : kept;
+    if (result != 1) question[cell] = kept;
     return result;
 }
 
@@ -160,9 +160,11 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
         order[i] = order[j];
         order[j] = t;
     }
+    int solution[kMaxCells];
+    std::memcpy(solution, question, sizeof(int) * static_cast<size_t>(cells));
     int givens = cells;
     for (int i = 0; i < cells; ++i) {
-        const int rc = removable(boxEdge, question, order[i], budget);
+        const int rc = removable(boxEdge, question, solution, order[i], budget);
         if (rc < 0) return -1;
         if (rc == 1 && --givens < minimumGivens) return -1;
     }

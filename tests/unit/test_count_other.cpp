@@ -1,0 +1,161 @@
+// The generator's removal test: whether a grid has a completion with
+// another number in one cell, by the counter (countOtherCompletions) and by
+// the clause-learning search (otherCompletion), on hand-built grids of all
+// three sizes, and the two against each other on drawn grids.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/count.h"
+#include "engine/generate.h"
+#include "engine/unique.h"
+#include "test_support.h"
+
+namespace {
+
+using Grid = std::vector<int>;
+
+// A complete grid of box edge n: the usual shifted pattern.
+Grid patternGrid(int n) {
+    const int side = n * n;
+    Grid g(side * side);
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) g[r * side + c] = ((r % n) * n + r / n + c) % side + 1;
+    return g;
+}
+
+Grid fromDigits(const char* text) {
+    Grid g;
+    for (const char* p = text; *p; ++p) g.push_back(*p >= '1' && *p <= '9' ? *p - '0' : 0);
+    return g;
+}
+
+struct OtherCase {
+    std::string name;
+    int n;
+    Grid grid;  // cell is empty in it
+    int cell;
+    int number;  // left out of cell
+    bool other;  // a completion has another number there
+};
+
+std::vector<OtherCase> otherCases() {
+    std::vector<OtherCase> cases;
+    const char* hard = "85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.";
+    // Its one completion has 9 in cell 2.
+    cases.push_back({"hard 9x9, the answer's number left out", 3, fromDigits(hard), 2, 9, false});
+    cases.push_back({"hard 9x9, another number left out", 3, fromDigits(hard), 2, 1, true});
+    for (int n = 3; n <= 5; ++n) {
+        const int side = n * n;
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        const Grid full = patternGrid(n);
+
+        Grid lone = full;
+        lone[0] = 0;
+        cases.push_back({"lone gap " + size, n, lone, 0, full[0], false});
+
+        Grid onePerRow = full;
+        for (int r = 0; r < side; ++r) onePerRow[r * side + (r * 7) % side] = 0;
+        cases.push_back({"one gap a row " + size, n, onePerRow, side + 7 % side, full[side + 7 % side], false});
+
+        // With every 1 and 2 open, swapping them gives a second completion.
+        Grid swap = full;
+        int first = -1;
+        for (int i = 0; i < side * side; ++i)
+            if (swap[i] == 1 || swap[i] == 2) {
+                if (first < 0) first = i;
+                swap[i] = 0;
+            }
+        cases.push_back({"two numbers open " + size, n, swap, first, full[first], true});
+
+        cases.push_back({"empty " + size, n, Grid(side * side, 0), side * side - 1, 1, true});
+    }
+    return cases;
+}
+
+TEST(OtherCompletion, FindsAnotherNumberOrProvesThereIsNone) {
+    for (const OtherCase& c : otherCases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.grid[c.cell], 0);
+        const Grid full = patternGrid(c.n);
+        const int want = c.other ? 1 : 0;
+        EXPECT_EQ(countOtherCompletions(c.grid.data(), c.n, c.cell, c.number, 0, nullptr), want);
+        EXPECT_EQ(countOtherCompletions(c.grid.data(), c.n, c.cell, c.number, 0, full.data()), want);
+        EXPECT_EQ(otherCompletion(c.grid.data(), c.n, c.cell, c.number, nullptr, 0), want);
+        EXPECT_EQ(otherCompletion(c.grid.data(), c.n, c.cell, c.number, full.data(), 0), want);
+    }
+}
+
+TEST(OtherCompletion, GridsWithoutCompletionHaveNoOther) {
+    for (int n = 3; n <= 5; ++n) {
+        const int side = n * n;
+        SCOPED_TRACE(side);
+        // The last cell of row 0 sees every number.
+        Grid blocked(side * side, 0);
+        for (int c = 0; c < side - 1; ++c) blocked[c] = c + 1;
+        blocked[side * side - 1] = side;
+        EXPECT_EQ(countOtherCompletions(blocked.data(), n, side, 1, 0, nullptr), ccNone);
+        EXPECT_EQ(otherCompletion(blocked.data(), n, side, 1, nullptr, 0), ocNone);
+    }
+}
+
+TEST(OtherCompletion, ReportsUnknownWhenTheBudgetRunsOut) {
+    Grid hard = fromDigits("85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.");
+    // Another number at cell 2 needs a search to rule out; either search
+    // may settle it at once, but never goes on beyond its budget.
+    const int counted = countOtherCompletions(hard.data(), 3, 2, 9, 1, nullptr);
+    EXPECT_TRUE(counted == ccNone || counted == ccUnknown) << counted;
+    const int learnt = otherCompletion(hard.data(), 3, 2, 9, nullptr, 1);
+    EXPECT_TRUE(learnt == ocNone || learnt == ocUnknown) << learnt;
+    EXPECT_LE(otherConflicts, 2);
+    // A finding needs no budget beyond the search that reaches it.
+    EXPECT_EQ(countOtherCompletions(hard.data(), 3, 2, 1, 1000, nullptr), 1);
+    // Settled before any search: no budget needed.
+    Grid full = patternGrid(3);
+    const int kept = full[0];
+    full[0] = 0;
+    EXPECT_EQ(otherCompletion(full.data(), 3, 0, kept, nullptr, 1), ocNone);
+}
+
+// Drawn grids with some givens left out: the two searches agree on the
+// cells tried, and on 9 x 9, where they find none, no other single number
+// at the cell has a completion by the plain count either.
+TEST(OtherCompletion, BothSearchesAgreeOnDrawnGrids) {
+    for (int n = 3; n <= 5; ++n) {
+        const int side = n * n, cells = side * side;
+        SCOPED_TRACE(side);
+        uint64_t rng = 2024 + n;
+        Grid full(cells);
+        fillRandomGrid(n, rng, full.data());
+        Grid grid = full;
+        // Leave out about half the cells (55 % on 16 x 16).
+        const unsigned percent = n == 3 ? 50 : n == 4 ? 55 : 50;
+        for (int i = 0; i < cells; ++i)
+            if (nextRandom(rng) % 100 < percent) grid[i] = 0;
+        int none = 0, other = 0;
+        for (int cell = 0; cell < cells; cell += n == 3 ? 1 : 7) {
+            if (grid[cell] != 0) continue;
+            const int counted = countOtherCompletions(grid.data(), n, cell, full[cell], 0, full.data());
+            const int learnt = otherCompletion(grid.data(), n, cell, full[cell], full.data(), 0);
+            ASSERT_NE(counted, ccUnknown);
+            EXPECT_EQ(counted, learnt) << "cell " << cell;
+            if (counted == ccNone) {
+                ++none;
+                if (n != 3) continue;
+                Grid tried = grid;
+                for (int k = 1; k <= side; ++k) {
+                    if (k == full[cell]) continue;
+                    tried[cell] = k;
+                    EXPECT_EQ(countCompletions(tried.data(), n, 1, 0, nullptr), ccNone) << "cell " << cell << " number " << k;
+                }
+            } else {
+                ++other;
+            }
+        }
+        EXPECT_GT(none, 0);
+        EXPECT_GT(other, 0);
+    }
+}
+
+}  // namespace
