@@ -140,29 +140,24 @@ bool propagate() {
             falseLit = 2 * v + 1;
             // Number k at cell c: no other number at c, no k at its peers.
             const int c = v / side, k = v % side;
+            // Choice w goes false, by v; false when w is already true.
+            auto exclude = [&](int w) {
+                if (value[w] == 1) {
+                    conflictClause = -1;
+                    conflictRule = -1;
+                    conflictLits[0] = 2 * v + 1;
+                    conflictLits[1] = 2 * w + 1;
+                    return false;
+                }
+                if (value[w] < 0) setValue(2 * w + 1, -2 - v);
+                return true;
+            };
             for (int j = 0; j < side; ++j) {
                 const int w = c * side + j;
-                if (w == v) continue;
-                if (value[w] == 1) {
-                    conflictClause = -1;
-                    conflictRule = -1;
-                    conflictLits[0] = 2 * v + 1;
-                    conflictLits[1] = 2 * w + 1;
-                    return false;
-                }
-                if (value[w] < 0) setValue(2 * w + 1, -2 - v);
+                if (w != v && !exclude(w)) return false;
             }
-            for (int j = 0; j < peerCount; ++j) {
-                const int w = peers[c][j] * side + k;
-                if (value[w] == 1) {
-                    conflictClause = -1;
-                    conflictRule = -1;
-                    conflictLits[0] = 2 * v + 1;
-                    conflictLits[1] = 2 * w + 1;
-                    return false;
-                }
-                if (value[w] < 0) setValue(2 * w + 1, -2 - v);
-            }
+            for (int j = 0; j < peerCount; ++j)
+                if (!exclude(peers[c][j] * side + k)) return false;
         } else {
             falseLit = 2 * v;
             const int* rules = ruleOf[v];

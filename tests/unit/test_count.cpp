@@ -9,22 +9,9 @@
 
 namespace {
 
-using Grid = std::vector<int>;
-
-// A complete grid of box edge n: the usual shifted pattern.
-Grid patternGrid(int n) {
-    const int side = n * n;
-    Grid g(side * side);
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c) g[r * side + c] = ((r % n) * n + r / n + c) % side + 1;
-    return g;
-}
-
-Grid fromDigits(const char* text) {
-    Grid g;
-    for (const char* p = text; *p; ++p) g.push_back(*p >= '1' && *p <= '9' ? *p - '0' : 0);
-    return g;
-}
+using testsupport::Grid;
+using testsupport::fromDigits;
+using testsupport::patternGrid;
 
 // Empties every cell that holds 1 or 2: swapping the two numbers everywhere
 // gives a second completion.

@@ -71,6 +71,25 @@ inline constexpr char kSolution[] =
 
 inline int solutionAt(int r, int c) { return kSolution[r * 9 + c] - '0'; }
 
+// Grids as plain numbers, row-major, 0 for an empty cell.
+using Grid = std::vector<int>;
+
+// A complete grid of box edge n: the usual shifted pattern.
+inline Grid patternGrid(int n) {
+    const int side = n * n;
+    Grid g(static_cast<size_t>(side * side));
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) g[static_cast<size_t>(r * side + c)] = ((r % n) * n + r / n + c) % side + 1;
+    return g;
+}
+
+// A 9 x 9 grid from digits, any other character an empty cell.
+inline Grid fromDigits(const char* text) {
+    Grid g;
+    for (const char* p = text; *p; ++p) g.push_back(*p >= '1' && *p <= '9' ? *p - '0' : 0);
+    return g;
+}
+
 // What body writes to standard output.
 inline std::string capture(const std::function<void()>& body) {
     std::fflush(stdout);
