@@ -189,10 +189,11 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     bool conflict = false;
     const int* peers = peerCells[row * sideSize + col];
     const int peerCount = 3 * sideSize - 2 * boxSize - 1;
-    for (int p = 0; p < peerCount; ++p) dropOnPlace(b, peers[p], bit, result, conflict);
-    if (b.opensValid) {
-        b.lineOpen[row * sideSize + col] = 0;
-        for (int p = 0; p < peerCount; ++p) b.lineOpen[peers[p]] &= ~bit;
+    // lineOpen is kept whether built or not: buildOpens writes it whole.
+    b.lineOpen[row * sideSize + col] = 0;
+    for (int p = 0; p < peerCount; ++p) {
+        b.lineOpen[peers[p]] &= ~bit;
+        dropOnPlace(b, peers[p], bit, result, conflict);
     }
 
     if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);

@@ -10,7 +10,6 @@
 namespace {
 
 const int kMaxUnits = 3 * kMaxSide;
-const int kMaxPeers = 3 * kMaxSide;     // 20, 39 or 72 in use
 
 // Cell lists of one grid size, built once.
 struct Geometry {
