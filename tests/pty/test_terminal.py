@@ -60,7 +60,13 @@ class Run:
                     os.tcsetpgrp(0, os.getpid())
                     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
                     os.execv(vok, [vok, "/?"])
-                os.setpgid(child, child)
+                # Both sides set the child's group, as a shell does; when the
+                # child has already run vok, the parent's call fails and the
+                # group is already right.
+                try:
+                    os.setpgid(child, child)
+                except OSError:
+                    pass
                 os.tcsetpgrp(0, child)
                 while True:
                     _, status = os.waitpid(child, os.WUNTRACED)
