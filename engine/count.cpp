@@ -75,6 +75,7 @@ struct Search {
     bool outOfBudget;
     int found;
     int* solution;
+    int* second;  // the second completion found, when not null
     uint64_t* rng;
     const int* prefer;  // a complete grid whose number each branch tries first, or null
     int queue[2 * kMaxCells];  // a cell may stand twice: once queued by a
@@ -262,9 +263,9 @@ bool propagate(Search& s, State& st) {
 }
 
 void record(Search& s) {
-    if (++s.found == 1 && s.solution) {
-        for (int i = 0; i < s.g->cells; ++i) s.solution[i] = lowestNumber(placedBit[i]);
-    }
+    int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
+    if (out)
+        for (int i = 0; i < s.g->cells; ++i) out[i] = lowestNumber(placedBit[i]);
 }
 
 void search(Search& s, int depth) {
@@ -334,9 +335,9 @@ namespace {
 // cells (bit k-1 for number k), as deductions already made on a Board do;
 // sound deductions leave the set of completions as it is.
 int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, long budget, int* solution,
-              uint64_t* rng, const int* prefer) {
+              uint64_t* rng, const int* prefer, int* second = nullptr) {
     if (boxEdge < 3 || boxEdge > 5) return ccNone;
-    if (boxEdge == 3 && !rng) return countCompletions9(grid, masks, limit, budget, solution);
+    if (boxEdge == 3 && !rng) return countCompletions9(grid, masks, limit, budget, solution, second);
     const Geometry& g = geometryFor(boxEdge);
     Search s;
     s.g = &g;
@@ -346,6 +347,7 @@ int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, lo
     s.outOfBudget = false;
     s.found = 0;
     s.solution = solution;
+    s.second = second;
     s.rng = rng;
     s.prefer = prefer;
     s.queued = 0;
@@ -386,21 +388,22 @@ int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* 
     return countFrom(grid, nullptr, boxEdge, limit, budget, solution, rng, nullptr);
 }
 
-int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer) {
+int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer,
+                          int* completion) {
     if (boxEdge < 3 || boxEdge > 5) return ccNone;
     uint32_t masks[kMaxCells];
     const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
     for (int i = 0; i < cells; ++i) masks[i] = ~0u;
     if (number >= 1 && number <= boxEdge * boxEdge) masks[cell] = ~numBit[number];
-    return countFrom(grid, masks, boxEdge, 1, budget, nullptr, nullptr, prefer);
+    return countFrom(grid, masks, boxEdge, 1, budget, completion, nullptr, prefer);
 }
 
-int countBoardCompletions(const Board& b, int limit, long budget, int* solution) {
+int countBoardCompletions(const Board& b, int limit, long budget, int* solution, int* second) {
     int grid[kMaxCells];
     uint32_t masks[kMaxCells];
     for (int i = 0; i < cellCount; ++i) {
         grid[i] = b.cells[i].num;
         masks[i] = b.cells[i].cmask;
     }
-    return countFrom(grid, masks, boxSize, limit, budget, solution, nullptr, nullptr);
+    return countFrom(grid, masks, boxSize, limit, budget, solution, nullptr, nullptr, second);
 }

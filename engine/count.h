@@ -28,11 +28,15 @@ int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* 
 // (an empty cell of grid): 1 when one is found, 0 when none, ccUnknown when
 // the budget ran out. When prefer is not null (a complete grid), every
 // branch tries prefer's number first, which finds a completion near prefer
-// sooner; the answer does not depend on it.
-int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer);
+// sooner; the answer does not depend on it. When completion is not null,
+// the completion found is written there.
+int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer,
+                          int* completion = nullptr);
 
-// The same for the placed numbers of a Board of the current size.
-int countBoardCompletions(const Board& b, int limit, long budget, int* solution);
+// The same for the placed numbers of a Board of the current size, within
+// its candidate masks. With limit 2 and second not null, a second
+// completion found is written there.
+int countBoardCompletions(const Board& b, int limit, long budget, int* solution, int* second = nullptr);
 
 // Next number of a splitmix64 generator; the state advances.
 uint64_t nextRandom(uint64_t& state);

@@ -46,6 +46,7 @@ struct Search {
     bool outOfBudget;
     int found;
     int* solution;
+    int* second;     // the second completion found, when not null
     uint32_t dirty;  // numbers whose candidate cells changed since their last hidden-single pass
 };
 
@@ -170,8 +171,9 @@ void search(Search& s, int depth) {
     Node& n = stack[depth];
     if (!propagate(s, n)) return;
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
-        if (++s.found == 1 && s.solution)
-            for (int i = 0; i < 81; ++i) s.solution[i] = placed[i];
+        int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
+        if (out)
+            for (int i = 0; i < 81; ++i) out[i] = placed[i];
         return;
     }
     if (s.budget != 0 && ++s.nodes > s.budget) {
@@ -211,7 +213,7 @@ void search(Search& s, int depth) {
 
 }  // namespace
 
-int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution) {
+int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
     if (!tables.built) buildTables();
     Search s;
     s.limit = limit < 1 ? 1 : limit;
@@ -220,6 +222,7 @@ int countCompletions9(const int* grid, const uint32_t* masks, int limit, long bu
     s.outOfBudget = false;
     s.found = 0;
     s.solution = solution;
+    s.second = second;
     s.dirty = 0x1FF;
 
     Node& n = stack[0];

@@ -8,5 +8,7 @@
 // limit (1 or 2): ccNone, ccOne, ccMany or ccUnknown after budget search
 // nodes (0 = no bound). masks, when not null, narrows the candidates of the
 // empty cells (bit k-1 for number k). When solution is not null, the first
-// completion found is written there.
-int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution);
+// completion found is written there, and the second one into second (when
+// not null and limit is 2).
+int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution,
+                      int* second = nullptr);

@@ -2,13 +2,42 @@
 // report of the result.
 #include "engine/solve.h"
 
+#include <cstdio>
+
 #include "app/options.h"
 #include "engine/methods.h"
 #include "report/report.h"
+#include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
 int questionSolveResult = 0;
+int answerCheck = auDeduced;
+int questionAnswerCheck = auDeduced;
+
+namespace {
+
+// A solved main Board whose answer rests on guesses is checked for another
+// completion of its givens. One found makes the question ambiguous, shown as
+// the trial search shows one: both completions, the vague verdict.
+int proveAnswer(Board& b) {
+    int numbers[kMaxCells];
+    answerCheck = answerUniqueness(b, numbers);
+    if (answerCheck != auOther) return srSolved;
+    if (traceMode) std::printf("Vague data\n");
+    b.flags |= bfVague;
+    if (!(b.flags & bfRedundancy)) {
+        Board* other = static_cast<Board*>(umalloc(sizeof(Board)));
+        copyBoard(*other, b);
+        for (int i = 0; i < cellCount; ++i) other->cells[i].num = numbers[i];
+        reportBoard(repAlternative, 0, 0, b, 0, nullptr);
+        reportBoard(repVague, 0, 0, *other, 0, nullptr);
+        ufree(other);
+    }
+    return srVague;
+}
+
+}  // namespace
 
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
     trialProgressInterval = interval;
@@ -17,6 +46,7 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
     listedCount = 0;
     int result = solveOne(flags & ~sfRedundancy, question, b);
     questionSolveResult = result;
+    questionAnswerCheck = answerCheck;
     if (!(flags & sfRedundancy) || result != 0) return result;
 
     deepestLevel = -1;
@@ -38,7 +68,10 @@ int solveOne(int flags, int* question, Board& b) {
         if (rc == ibTooFewGivens) uerrquestion("Specify minimum %d init data", jpMinimumGivens, minimumGivens);
         uerrquestion("Initial data error(rc=%d)", jpInitialDataError, rc);
     }
+    beginGuesses();
+    answerCheck = auDeduced;
     int result = solveBoard(b);
+    if (result == srSolved) result = proveAnswer(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
     if (result == srSolved) reportBoard(repAnswer, 0, 0, b, 0, nullptr);
     else if (result == srUnfinished) reportBoard(repFailure, 0, 0, b, 0, nullptr);

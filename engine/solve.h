@@ -18,6 +18,12 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit);
 // Result of the ordinary solve of the question in hand, before any
 // redundancy check.
 extern int questionSolveResult;
+// How the latest solve that ended solved knew its answer to be the only
+// one (auDeduced, auUnique, or auUnknown when the searches ran out of
+// budget); auOther when it found another completion and ended vague.
+extern int answerCheck;
+// The same for the ordinary solve of the question in hand.
+extern int questionAnswerCheck;
 int solveOne(int flags, int* question, Board& b);
 int solveBoard(Board& b);
 int verifyBoard(const Board& b);

@@ -8,6 +8,7 @@
 
 #include "engine/count.h"
 #include "engine/solve.h"
+#include "engine/unique.h"
 #include "report/report.h"
 #include "support/memory.h"
 #include "support/messages.h"
@@ -30,6 +31,7 @@ struct CompletionCount {
     int result;                 // ccNone, ccOne, ccMany or ccUnknown
     int grid[kMaxCells];        // placed numbers of the counted Board
     int solution[kMaxCells];    // its completion when result is ccOne
+    int second[kMaxCells];      // with ccMany, two different completions
 };
 
 CompletionCount counted;
@@ -53,8 +55,47 @@ void countMainBoard(const Board& b) {
     if (holdsCounted(b) && counted.result != ccMany) return;
     for (int i = 0; i < cellCount; ++i) counted.grid[i] = b.cells[i].num;
     counted.size = sideSize;
-    counted.result = countBoardCompletions(b, 2, kCountBudget, counted.solution);
+    counted.result = countBoardCompletions(b, 2, kCountBudget, counted.solution, counted.second);
     counted.valid = true;
+}
+
+// The main Board's guesses. Every other placement of a solve is a sound
+// deduction, so an answer reached through guesses is the only completion
+// unless another completion differs from it in a guessed cell. Kept for the
+// solve in hand: its guessed cells and numbers in order, and the count that
+// its first depth-0 trial search took (ccUnknown when none was taken).
+struct Guesses {
+    int count;
+    int cells[kMaxCells];
+    int numbers[kMaxCells];
+    bool counted;
+    int result;
+    int first[kMaxCells];
+    int second[kMaxCells];
+};
+
+Guesses guesses;
+
+// Budgets of the search for another completion, per guessed cell: search
+// nodes on 9 x 9, contradictions on the larger grids.
+const long kOtherBudget9 = 1000000;
+const long kOtherBudget16 = 200000;
+const long kOtherBudget25 = 500000;
+
+// Whether the givens of b with answer's numbers in the guessed cells before
+// guess i have a completion with another number in guessed cell i.
+int otherAtGuess(const Board& b, const int* answer, int i, int* other) {
+    int grid[kMaxCells];
+    for (int c = 0; c < cellCount; ++c) grid[c] = b.cells[c].level == 0 ? b.cells[c].num : 0;
+    for (int j = 0; j < i; ++j) grid[guesses.cells[j]] = answer[guesses.cells[j]];
+    const int cell = guesses.cells[i];
+    grid[cell] = 0;
+    if (boxSize == 3) {
+        const int r = countOtherCompletions(grid, 3, cell, answer[cell], kOtherBudget9, answer, other);
+        return r == ccUnknown ? ocUnknown : r == 0 ? ocNone : ocFound;
+    }
+    const long budget = boxSize == 4 ? kOtherBudget16 : kOtherBudget25;
+    return otherCompletion(grid, boxSize, cell, answer[cell], answer, budget, other);
 }
 
 // True when Board b can have no completion: it disagrees with S somewhere.
@@ -128,6 +169,14 @@ int m9(Board& b) {
         if (!traceMode) {
             countMainBoard(b);
             filterOn = counted.result == ccNone || counted.result == ccOne;
+            if (!guesses.counted) {
+                guesses.counted = true;
+                guesses.result = counted.result;
+                if (counted.result == ccMany) {
+                    std::memcpy(guesses.first, counted.solution, sizeof(int) * static_cast<size_t>(cellCount));
+                    std::memcpy(guesses.second, counted.second, sizeof(int) * static_cast<size_t>(cellCount));
+                }
+            }
         }
     }
 
@@ -190,6 +239,36 @@ int m9(Board& b) {
     int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
     char tag[16];
     std::snprintf(tag, sizeof tag, "m9:%2d", depth);
+    guesses.cells[guesses.count] = cell;
+    guesses.numbers[guesses.count] = found;
+    ++guesses.count;
     fix(row, col, found, b, code, tag);
     return tsPlaced;
+}
+
+void beginGuesses() {
+    guesses.count = 0;
+    guesses.counted = false;
+    guesses.result = ccUnknown;
+}
+
+int answerUniqueness(const Board& b, int* other) {
+    if (guesses.count == 0) return auDeduced;
+    int answer[kMaxCells];
+    for (int c = 0; c < cellCount; ++c) answer[c] = b.cells[c].num;
+    if (guesses.result == ccOne) return auUnique;
+    if (guesses.result == ccMany) {
+        const int* pick = std::memcmp(guesses.first, answer, sizeof(int) * static_cast<size_t>(cellCount)) != 0
+                              ? guesses.first
+                              : guesses.second;
+        std::memcpy(other, pick, sizeof(int) * static_cast<size_t>(cellCount));
+        return auOther;
+    }
+    bool unknown = false;
+    for (int i = 0; i < guesses.count; ++i) {
+        const int r = otherAtGuess(b, answer, i, other);
+        if (r == ocFound) return auOther;
+        if (r == ocUnknown) unknown = true;
+    }
+    return unknown ? auUnknown : auUnique;
 }

@@ -26,3 +26,17 @@ const int kTrialsPerClockRead = 10;
 
 int pickTrialCell(Board& b, int& row, int& col);
 int m9(Board& b);
+
+// Whether the answer of a solve is its only completion. The trial search's
+// placements on the main Board are guesses; beginGuesses forgets those of
+// the previous solve (call it before solving a main Board).
+void beginGuesses();
+// Answers for a solved main Board b: auDeduced when no guess was made (the
+// deductions alone prove it), auUnique, auOther (another completion of the
+// givens is written into other, cellCount numbers) or auUnknown when the
+// searches ran out of their budgets.
+const int auDeduced = 0;
+const int auUnique = 1;
+const int auOther = 2;
+const int auUnknown = 3;
+int answerUniqueness(const Board& b, int* other);

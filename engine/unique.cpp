@@ -431,7 +431,8 @@ void buildGeometry(int boxEdge) {
 
 }  // namespace
 
-int otherCompletion(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget) {
+int otherCompletion(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget,
+                    int* completion) {
     if (boxEdge != edge) buildGeometry(boxEdge);
     otherConflicts = 0;
     std::memset(value, -1, sizeof(int8_t) * static_cast<size_t>(vars));
@@ -517,7 +518,14 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
                 }
             }
         }
-        if (v < 0) return ocFound;
+        if (v < 0) {
+            // Every cell has exactly one number left true.
+            if (completion)
+                for (int c = 0; c < cells; ++c)
+                    for (int k = 0; k < side; ++k)
+                        if (value[c * side + k] == 1) completion[c] = k + 1;
+            return ocFound;
+        }
         levelStart[++level] = trailSize;
         setValue(2 * v, kNoReason);
     }

@@ -16,7 +16,9 @@ const int ocUnknown = -1;  // the contradiction budget ran out, or the learnt cl
 // without clashes) has a completion whose number at cell is not number
 // (cell empty in grid). phase, when not null, is a complete grid whose
 // numbers are tried first. budget bounds the contradictions met (0 = none).
-int otherCompletion(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget);
+// When completion is not null, the completion found is written there.
+int otherCompletion(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget,
+                    int* completion = nullptr);
 
 // Contradictions met by the latest otherCompletion.
 extern long otherConflicts;

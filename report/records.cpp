@@ -291,8 +291,10 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int
         if (question[i] != 0) ++r.givens;
     r.trials = trialCount;
     oneLineForm(question, boxSize, r.question);
-    // The exact count, with no bound on the search.
-    r.solutions = countCompletions(question, boxSize, 2, 0, nullptr);
+    // The exact count, with no bound on the search; unknown (null) when the
+    // solve could not prove its answer unique within its budgets.
+    if (ordinary == srSolved && questionAnswerCheck == auUnknown) r.solutions = -1;
+    else r.solutions = countCompletions(question, boxSize, 2, 0, nullptr);
     switch (ordinary) {
     case srSolved: r.result = "solved"; break;
     case srUnfinished: r.result = "unfinished"; break;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Runs vok with JSON records (/Oj, /K, standard input) over a question file
 and checks the records against the truth file beside it: one record per
-question, `solutions` equal to the truth's count of solutions, and every
-solved record's `solution` equal to the known solution.
+question, `solutions` equal to the truth's count of solutions, every
+solved record's `solution` equal to the known solution, no question with
+two solutions called solved, and every vague record's `solution` and
+`alternative` two different boards that keep its givens and break no rule.
 
 usage: check_records.py VOK QUESTIONS.txt [LIMIT] [OPTION ...]
 A LIMIT (a number) takes only the first LIMIT questions of a one-line file;
@@ -19,6 +21,28 @@ def one_line(truth, n):
     if n == 9:
         return truth
     return ''.join(str(v) if v <= 9 else chr(ord('a') + v - 10) for v in (ord(c) - 64 for c in truth))
+
+
+def values(line, n):
+    return [0 if ch == '.' else int(ch, 36) for ch in line]
+
+
+def fits(question, grid, n):
+    """Whether grid keeps the question's givens and has no number twice in
+    a row, column or box. The trial search shows the boards of an ambiguous
+    question as they stood at the level where the second solution appeared,
+    so cells may be empty; a board without empty cells is a completion."""
+    q, g = values(question, n), values(grid, n)
+    if len(g) != n * n or any(v and v != w for v, w in zip(q, g)):
+        return False
+    b = int(round(n ** 0.5))
+    units = [[r * n + c for c in range(n)] for r in range(n)] + [[r * n + c for r in range(n)] for c in range(n)]
+    units += [[(br * b + r) * n + bc * b + c for r in range(b) for c in range(b)] for br in range(b) for bc in range(b)]
+    for u in units:
+        placed = [g[i] for i in u if g[i]]
+        if len(placed) != len(set(placed)):
+            return False
+    return True
 
 
 def main():
@@ -49,6 +73,12 @@ def main():
             problems.append('index %r' % rec['index'])
         if rec['solutions'] != nsol:
             problems.append('solutions %r, truth %d' % (rec['solutions'], nsol))
+        if nsol == 2 and rec['result'] == 'solved':
+            problems.append('two solutions called solved')
+        if rec['result'] == 'vague':
+            if rec['solution'] == rec['alternative'] or not all(
+                    fits(rec['question'], rec[k], n) for k in ('solution', 'alternative')):
+                problems.append('vague boards %r, %r' % (rec['solution'], rec['alternative']))
         if rec['result'] == 'solved':
             solved += 1
             if rec['solution'] != one_line(sol, n):

@@ -4,9 +4,11 @@
 // three sizes, and the two against each other on drawn grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/board.h"
 #include "engine/count.h"
 #include "engine/generate.h"
 #include "engine/unique.h"
@@ -61,6 +63,28 @@ std::vector<OtherCase> otherCases() {
     return cases;
 }
 
+// Whether full is a completion of grid: every given kept, every row,
+// column and box holding each number once.
+bool completes(const Grid& grid, const Grid& full, int n) {
+    const int side = n * n;
+    for (int i = 0; i < side * side; ++i)
+        if (full[i] < 1 || full[i] > side || (grid[i] != 0 && grid[i] != full[i])) return false;
+    for (int u = 0; u < side; ++u) {
+        std::vector<int> row, col, box;
+        for (int p = 0; p < side; ++p) {
+            row.push_back(full[u * side + p]);
+            col.push_back(full[p * side + u]);
+            box.push_back(full[((u / n) * n + p / n) * side + (u % n) * n + p % n]);
+        }
+        for (std::vector<int>* unit : {&row, &col, &box}) {
+            std::sort(unit->begin(), unit->end());
+            for (int p = 0; p < side; ++p)
+                if ((*unit)[p] != p + 1) return false;
+        }
+    }
+    return true;
+}
+
 TEST(OtherCompletion, FindsAnotherNumberOrProvesThereIsNone) {
     for (const OtherCase& c : otherCases()) {
         SCOPED_TRACE(c.name);
@@ -71,6 +95,34 @@ TEST(OtherCompletion, FindsAnotherNumberOrProvesThereIsNone) {
         EXPECT_EQ(countOtherCompletions(c.grid.data(), c.n, c.cell, c.number, 0, full.data()), want);
         EXPECT_EQ(otherCompletion(c.grid.data(), c.n, c.cell, c.number, nullptr, 0), want);
         EXPECT_EQ(otherCompletion(c.grid.data(), c.n, c.cell, c.number, full.data(), 0), want);
+        if (!c.other) continue;
+        // The completion found comes back, with another number at the cell.
+        Grid counted(c.grid.size(), 0), learnt(c.grid.size(), 0);
+        countOtherCompletions(c.grid.data(), c.n, c.cell, c.number, 0, full.data(), counted.data());
+        otherCompletion(c.grid.data(), c.n, c.cell, c.number, full.data(), 0, learnt.data());
+        for (const Grid* found : {&counted, &learnt}) {
+            EXPECT_TRUE(completes(c.grid, *found, c.n));
+            EXPECT_NE((*found)[c.cell], c.number);
+        }
+    }
+}
+
+// A count of a Board that finds two completions hands both back, on every
+// size (the bit-board counter on 9 x 9, the general one on the others).
+TEST(CountCompletions, HandsBackTwoDifferentCompletions) {
+    for (int n = 3; n <= 5; ++n) {
+        SCOPED_TRACE(n * n);
+        Grid swap = patternGrid(n);
+        for (int& v : swap)
+            if (v == 1 || v == 2) v = 0;
+        setSize(n);
+        Board b;
+        ASSERT_EQ(initBoard(0, swap.data(), b), 0);
+        Grid first(swap.size(), 0), second(swap.size(), 0);
+        EXPECT_EQ(countBoardCompletions(b, 2, 0, first.data(), second.data()), ccMany);
+        EXPECT_TRUE(completes(swap, first, n));
+        EXPECT_TRUE(completes(swap, second, n));
+        EXPECT_NE(first, second);
     }
 }
 
