@@ -14,8 +14,8 @@ usage: compare_builds.py REF_COMMIT [NEW_VOK] [options]
   --ref-vok PATH    use this reference binary instead of building REF_COMMIT
   --files F ...     question files; default: every *.txt of the shared corpus
   --corpus DIR      the corpus folder; default shared/corpus beside the repository
-  --families A ...  option families out of: default P Ys Y9 R R2 Yt
-                    (default: all of them)
+  --families A ...  option families out of: default P Ys Y9 R R2 Yt K Oc Oj
+                    OjPR G (default: all of them)
   --limit N         one-line files are cut to their first N questions (300)
   -j N              runs at the same time (1 or 2; default 2)
   --keep DIR        keep the outputs of differing runs in DIR
@@ -25,6 +25,9 @@ Families (each run also gets /T999 so that no question times out):
   R                   /R on the first 20 questions of small 9 x 9 files
   R2                  /R2 on the first 5 questions of small 9 x 9 files
   Yt                  /Yt on the first 3 questions of a few files
+  K, Oc, Oj           /K, /Oc, /Oj on every file (records without their ms)
+  OjPR                /Oj /P /R on the first 20 questions of small 9 x 9 files
+  G                   the generator with fixed seeds on 9 x 9 and 16 x 16
 Files whose questions have fewer than 18 givens (royle17_sample) are run with
 /M17 only when both binaries accept that option; otherwise they are skipped.
 """
@@ -32,6 +35,7 @@ import argparse
 import concurrent.futures
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -56,8 +60,17 @@ FAMILIES = {
     'R': (['/R'], 20, SMALL_9X9),
     'R2': (['/R2'], 5, SMALL_9X9),
     'Yt': (['/Yt'], 3, TRACE_FILES),
+    'K': (['/K'], None, None),
+    'Oc': (['/Oc'], None, None),
+    'Oj': (['/Oj'], None, None),
+    'OjPR': (['/Oj', '/P', '/R'], 20, SMALL_9X9),
 }
-FAMILY_ORDER = ['default', 'P', 'Ys', 'Y9', 'R', 'R2', 'Yt']
+FAMILY_ORDER = ['default', 'P', 'Ys', 'Y9', 'R', 'R2', 'Yt', 'K', 'Oc', 'Oj', 'OjPR', 'G']
+# Record families: the wall time of each record (ms) is left out.
+RECORD_FAMILIES = ('Oc', 'Oj', 'OjPR')
+# Generator runs (no file): fixed seeds on 9 x 9 and 16 x 16.
+GENERATOR_RUNS = (['/G200', '/S1'], ['/G100/5', '/S7'], ['/G30/0', '/S3', '/Oj'], ['/G3/0/4', '/S1'],
+                  ['/G2/5/4', '/S5', '/Oc'])
 
 
 def read_questions(path):
@@ -130,15 +143,41 @@ def accepts(vok, args, tmp):
     return run.returncode == 0
 
 
+def without_ms(path):
+    """Rewrites a file of records with every ms field emptied: JSON members
+    "ms":N and, in CSV, the column named ms in the header line."""
+    data = open(path, 'rb').read()
+    if data.startswith(b'{'):
+        data = re.sub(rb'"ms":[0-9.eE+-]+', b'"ms":0', data)
+    else:
+        lines = data.split(b'\r\n')
+        header = lines[0].split(b',') if lines else []
+        if b'ms' in header:
+            # The ms field is the last one of the form digits.digits (a seed
+            # after it has no point; quoted texts come before it).
+            out = [lines[0]]
+            for line in lines[1:]:
+                parts = line.split(b',')
+                idx = [i for i, p in enumerate(parts) if re.fullmatch(rb'[0-9]+\.[0-9]+', p)]
+                if idx:
+                    parts[idx[-1]] = b''
+                out.append(b','.join(parts))
+            data = b'\r\n'.join(out)
+    open(path, 'wb').write(data)
+
+
 def run_one(vok, path, args, out, timeout):
     env = dict(os.environ, LC_ALL='C', LANG='C')
     with open(out, 'wb') as f:
         try:
-            run = subprocess.run([vok, path] + args, stdout=f, stderr=subprocess.DEVNULL,
+            run = subprocess.run([vok] + ([path] if path else []) + args, stdout=f, stderr=subprocess.DEVNULL,
                                  stdin=subprocess.DEVNULL, env=env, timeout=timeout)
-            return run.returncode
+            rc = run.returncode
         except subprocess.TimeoutExpired:
-            return 'timeout'
+            rc = 'timeout'
+    if any(a.upper().startswith(('/OC', '/OJ')) for a in args):
+        without_ms(out)
+    return rc
 
 
 def first_difference(a, b):
@@ -218,7 +257,10 @@ def main():
         low_ok = accepts(ref, ['/M17'], tmp) and accepts(new, ['/M17'], tmp)
 
         jobs = []
-        for fam in [f for f in FAMILY_ORDER if f in opts.families]:
+        if 'G' in opts.families:
+            for args in GENERATOR_RUNS:
+                jobs.append(('(no file) ' + ' '.join(args), None, list(args)))
+        for fam in [f for f in FAMILY_ORDER if f in opts.families and f != 'G']:
             args, count, only = FAMILIES[fam]
             for src in files:
                 name = os.path.basename(src)
