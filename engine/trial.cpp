@@ -76,6 +76,39 @@ struct Guesses {
 
 Guesses guesses;
 
+// The chain of a depth-0 trial search under the filter. There one number
+// is tried per level, so the search is a chain of trial Boards T1 .. TD,
+// each a stalled copy of the one above with one more number, TD completed
+// by deduction. After the main Board takes the chain's first number, its
+// ladder stalls on a Board equal to T1 (the same deductions on the same
+// numbers), where a new search would run the rest of the chain again, one
+// level shorter. So the chain is kept, and at a stall on a Board equal to
+// Tj its next number is placed at once, with the trials and the clock
+// counted as the search would have counted them.
+struct Chain {
+    bool valid;
+    int depth;                      // D
+    int next;                       // the level whose Board the main Board should equal
+    int cells[kMaxTrialDepth + 1];  // per level: the cell tried on its Board
+    int numbers[kMaxTrialDepth + 1];
+    int seq[kMaxTrialDepth + 1];    // and that Board's placements and fingerprint
+    uint64_t print[kMaxTrialDepth + 1];
+};
+
+Chain chain;
+
+// Fingerprint of what the ladder reads of a Board's cells.
+uint64_t fingerprint(const Board& b) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(b.seq);
+    for (int i = 0; i < cellCount; ++i) {
+        const Cell& c = b.cells[i];
+        h ^= static_cast<uint64_t>(c.cmask) | static_cast<uint64_t>(c.num) << 32 | static_cast<uint64_t>(c.pairUsed) << 40;
+        h *= 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
 // Budgets of the search for another completion, per guessed cell: search
 // nodes on 9 x 9, contradictions on the larger grids.
 const long kOtherBudget9 = 1000000;
@@ -117,7 +150,11 @@ int trialTimeLimit = 0;
 int trialProgressInterval = 0;
 int timeoutSeconds = 0;
 
-int pickTrialCell(Board& b, int& row, int& col) {
+namespace {
+
+// Counts one trial: starts the clock at the first, and every few trials
+// writes the progress line when due and stops at the time limit (-1).
+int countTrial(Board& b) {
     if (trialCount == 0) {
         trialStart = static_cast<long>(std::time(nullptr));
         lastProgress = trialStart;
@@ -138,6 +175,13 @@ int pickTrialCell(Board& b, int& row, int& col) {
             return tsStopped;
         }
     }
+    return 1;
+}
+
+}  // namespace
+
+int pickTrialCell(Board& b, int& row, int& col) {
+    if (countTrial(b) == tsStopped) return tsStopped;
     int best = kTrialCandidateCap;
     for (int i = 0; i < cellCount; ++i) {
         int n = b.cells[i].ccntr;
@@ -149,6 +193,39 @@ int pickTrialCell(Board& b, int& row, int& col) {
     }
     return best != kTrialCandidateCap ? 1 : 0;
 }
+
+namespace {
+
+// The main Board's placement after a trial search whose solution was
+// completed at the given depth.
+void placeGuess(Board& b, int row, int col, int number, int depth) {
+    b.dropCase = nullptr;
+    const int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "m9:%2d", depth);
+    guesses.cells[guesses.count] = row * sideSize + col;
+    guesses.numbers[guesses.count] = number;
+    ++guesses.count;
+    fix(row, col, number, b, code, tag);
+}
+
+// The search at a stall on the Board of chain level j, answered from the
+// chain: its trials (one per level left, the first already counted by
+// pickTrialCell), then the level's number, completed D - j levels deeper.
+int placeFromChain(Board& b, int row, int col) {
+    const int j = chain.next;
+    for (int k = j + 1; k < chain.depth; ++k)
+        if (countTrial(b) == tsStopped) {
+            chain.valid = false;
+            return tsStopped;
+        }
+    chain.next = j + 1;
+    filterOn = false;
+    placeGuess(b, row, col, chain.numbers[j], chain.depth - j);
+    return tsPlaced;
+}
+
+}  // namespace
 
 int m9(Board& b) {
     const int d = b.trialDepth;
@@ -180,10 +257,23 @@ int m9(Board& b) {
         }
     }
 
+    const int cell = row * sideSize + col;
+    if (d == 0) {
+        const int j = chain.next;
+        if (filterOn && chain.valid && j < chain.depth && chain.cells[j] == cell && chain.seq[j] == b.seq &&
+            chain.print[j] == fingerprint(b))
+            return placeFromChain(b, row, col);
+        chain.valid = false;
+    } else if (filterOn) {
+        chain.cells[d] = cell;
+        chain.numbers[d] = counted.solution[cell];
+        chain.seq[d] = b.seq;
+        chain.print[d] = fingerprint(b);
+    }
+
     // A trial copy differs from the Board only in the tried cell, so it is
     // dead when the Board is, or when v is not S's number there.
     const bool boardDead = filterOn && deadBoard(b);
-    const int cell = row * sideSize + col;
 
     Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
     Board& trial = boards[0];
@@ -227,7 +317,14 @@ int m9(Board& b) {
     }
     const int depth = solutions == 1 ? saved.trialDepth : 0;
     ufree(boards);
-    if (d == 0) filterOn = false;
+    if (d == 0) {
+        if (filterOn && solutions == 1 && depth >= 2 && !(b.flags & bfTimeout)) {
+            chain.valid = true;
+            chain.depth = depth;
+            chain.next = 1;
+        }
+        filterOn = false;
+    }
 
     if (b.flags & bfTimeout) return tsStopped;
     if (solutions == 0) return tsNone;
@@ -236,13 +333,7 @@ int m9(Board& b) {
         b.trialDepth = depth;
         return tsSolved;
     }
-    int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "m9:%2d", depth);
-    guesses.cells[guesses.count] = cell;
-    guesses.numbers[guesses.count] = found;
-    ++guesses.count;
-    fix(row, col, found, b, code, tag);
+    placeGuess(b, row, col, found, depth);
     return tsPlaced;
 }
 
@@ -250,6 +341,7 @@ void beginGuesses() {
     guesses.count = 0;
     guesses.counted = false;
     guesses.result = ccUnknown;
+    chain.valid = false;
 }
 
 int answerUniqueness(const Board& b, int* other) {
