@@ -282,6 +282,9 @@ void recordMessage(QuestionRecord& r, bool utf8, const char* english, const char
     std::snprintf(r.message, sizeof r.message, "%s", text);
 }
 
+// Search nodes of the count of an unsolved question's completions.
+const long kRecordCountBudget = 2000000;
+
 void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int ordinary, int result,
                      bool withRedundancy, bool utf8) {
     static const char kTimeout[] = "timeout";
@@ -291,10 +294,19 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int
         if (question[i] != 0) ++r.givens;
     r.trials = trialCount;
     oneLineForm(question, boxSize, r.question);
-    // The exact count, with no bound on the search; unknown (null) when the
-    // solve could not prove its answer unique within its budgets.
-    if (ordinary == srSolved && questionAnswerCheck == auUnknown) r.solutions = -1;
-    else r.solutions = countCompletions(question, boxSize, 2, 0, nullptr);
+    // The exact count of the givens' completions. A solve that ended solved
+    // or vague knows it: one (its deductions, or its proof that the answer
+    // is the only completion), unknown (null) when that proof ran out of
+    // budget, two or more for an ambiguous question. Any other end is
+    // counted here, within a budget.
+    if (ordinary == srSolved) {
+        r.solutions = questionAnswerCheck == auUnknown ? -1 : 1;
+    } else if (ordinary == srVague) {
+        r.solutions = 2;
+    } else {
+        const int count = countCompletions(question, boxSize, 2, kRecordCountBudget, nullptr);
+        r.solutions = count == ccUnknown ? -1 : count;
+    }
     switch (ordinary) {
     case srSolved: r.result = "solved"; break;
     case srUnfinished: r.result = "unfinished"; break;
