@@ -348,9 +348,9 @@ int readQuestion(FILE* file, int* question) {
             itemCount = count;
             questionBoxSize = n;
         }
-        if (count != itemCount && keepGoing && blankAfterRow && itemsEdge(count) != 0) {
-            // Behind a blank line, a row of another size begins the next
-            // question: the question in hand ends short here (/K).
+        if (count != itemCount && keepGoing && blankAfterRow) {
+            // Behind a blank line, a row that does not fit begins what comes
+            // next: the question in hand ends short here (/K).
             lineHeld = true;
             break;
         }

@@ -486,6 +486,10 @@ TEST_F(Reader, KeepingGoingEveryWellFormedQuestionIsReadAlone) {
          {{1, "required just 16 line for each probrem data"}, at(nine5, 5)}},
         {"a cut nine, a blank line, a sixteen", nineRows().substr(0, 3 * 18) + "\n" + latinRows(16, 16),
          {{1, justNine}, {5, "16x16 1"}}},
+        {"a cut nine, a blank line, a line of three words", nineRows().substr(0, 3 * 18) + "\n1 2 3\n" + nineRows(),
+         {{1, justNine}, {5, sizeErr}, at(nine5, 6)}},
+        {"a blank line between rows that fit", nineRows().substr(0, 3 * 18) + "\n" + nineRows().substr(3 * 18),
+         {at(nine5, 1)}},
         {"the file ends inside a question", nineRows() + nineRows().substr(0, 2 * 18), {at(nine5, 1), {10, justNine}}},
     };
     for (const auto& c : cases) {
