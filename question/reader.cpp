@@ -232,8 +232,9 @@ int skipRows = 0;
 namespace {
 
 Line line;  // reused: lines of any length are read whole
-// The line in line is read again by the next call: a one-line question
-// that ended the item-line question before it (/K).
+// The line in line is read again by the next call: it ended the question
+// of item lines before it short (/K), being a one-line question or a row
+// that does not fit behind a blank line.
 bool lineHeld = false;
 
 }  // namespace
