@@ -129,7 +129,7 @@ int solveFile(const char* fileName) {
         openRecordOutput();
     }
 
-    readerLine = 0;
+    resetReader();
     loop.read = 0;
     loop.failed = 0;
     for (;;) {

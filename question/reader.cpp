@@ -131,7 +131,8 @@ struct Packer {
 };
 
 // Reads the next line whole into line. Returns false at the end of the file.
-// A failing read ends the run with "%s Read failed".
+// A failing read ends the run with "%s Read failed". Before the first line
+// of the input (readerLine 0) a UTF-8 byte-order mark is passed over.
 bool readLine(FILE* file, Line& line) {
     Packer packer;
     packer.out = line.packed;
@@ -141,7 +142,20 @@ bool readLine(FILE* file, Line& line) {
     bool pendingCr = false;
     bool any = false;
     int c;
-    while ((c = getc_unlocked(file)) != EOF) {
+    // Bytes taken while looking for the mark that were not the mark: read
+    // again first.
+    int lead[3];
+    int leadCount = 0;
+    int leadPos = 0;
+    if (readerLine == 0) {
+        static const int mark[3] = {0xEF, 0xBB, 0xBF};
+        while (leadCount < 3 && (c = getc_unlocked(file)) != EOF) {
+            lead[leadCount++] = c;
+            if (c != mark[leadCount - 1]) break;
+        }
+        if (leadCount == 3 && lead[2] == mark[2]) leadCount = 0;
+    }
+    while ((c = leadPos < leadCount ? lead[leadPos++] : getc_unlocked(file)) != EOF) {
         any = true;
         if (c == '\n') break;
         if (ended) continue;
@@ -175,11 +189,8 @@ bool readLine(FILE* file, Line& line) {
     if (c == EOF) {
         if (std::ferror(file)) uerrexit("%s Read failed", nullptr, questionFileName);
         if (!any) return false;
-        if (pendingCr && !ended) {
-            if (shown < kShownRoom) line.shown[shown++] = '\r';
-            ++length;
-            packer.add('\r');
-        }
+        // A carriage return that ends the last line goes as one before a
+        // newline does: it is simply not kept.
     }
     line.shown[shown] = '\0';
     line.hidden = length - static_cast<long long>(shown);
@@ -205,13 +216,34 @@ int oneLineEdge(size_t length) {
     return length == 81 ? 3 : length == 256 ? 4 : length == 625 ? 5 : 0;
 }
 
+// Box edge of a question whose rows have this many items; 0 for no size.
+int itemsEdge(int count) {
+    return count == 9 ? 3 : count == 16 ? 4 : count == 25 ? 5 : 0;
+}
+
 }  // namespace
 
 const char* questionFileName = "";
 long readerLine = 0;
 long questionLine = 0;
 int questionBoxSize = 0;
-bool skipToSeparator = false;
+int skipRows = 0;
+
+namespace {
+
+Line line;  // reused: lines of any length are read whole
+// The line in line is read again by the next call: it ended the question
+// of item lines before it short (/K), being a one-line question or a row
+// that does not fit behind a blank line.
+bool lineHeld = false;
+
+}  // namespace
+
+void resetReader() {
+    readerLine = 0;
+    skipRows = 0;
+    lineHeld = false;
+}
 
 int oneLineValue(char c, int n) {
     if (c >= '1' && c <= '9') return c - '0';
@@ -237,40 +269,51 @@ int leadingNumber(const char* text) {
 }
 
 int readQuestion(FILE* file, int* question) {
-    static Line line;  // reused: lines of any length are read whole
     int rows = 0;
     int itemCount = 0;
     int n = 0;  // box edge of the question
     int* out = question;
+    bool blankAfterRow = false;  // a blank line stands behind the last row
     questionLine = 0;
     questionBoxSize = 0;
 
     while (rows < kMaxItems) {
-        if (!readLine(file, line)) break;
-        ++readerLine;
+        if (lineHeld) {
+            lineHeld = false;  // counted and echoed when it was read
+        } else {
+            if (!readLine(file, line)) break;
+            ++readerLine;
+            if (runFlags & rfEcho) uerrmsg("===>%s", nullptr, quoted(line));
+        }
         const char* text = line.text;
-        if (runFlags & rfEcho) uerrmsg("===>%s", nullptr, quoted(line));
 
         const char* p = text;
         while (*p == ' ') ++p;
-        if (*p == '#') {
-            skipToSeparator = false;
-            continue;
-        }
+        if (*p == '#') continue;
 
         size_t token = 0;
         while (p[token] && !isBlank(p[token])) ++token;
         const int edge = oneLineEdge(token);
-        if (skipToSeparator) {
-            // Passing over the rest of a bad question: a blank line, a
-            // comment or a digit string ends it.
-            const char* q = p;
-            while (isBlank(*q)) ++q;
-            if (edge == 0 && *q) continue;
-            skipToSeparator = false;
-            if (edge == 0) continue;
+        if (skipRows > 0) {
+            // Passing over the rest of a broken question: its item lines
+            // count down; a blank line ends the passing over, and so does a
+            // one-line question, which is read at once.
+            if (edge == 0) {
+                const char* q = p;
+                while (isBlank(*q)) ++q;
+                if (*q) --skipRows;
+                else skipRows = 0;
+                continue;
+            }
+            skipRows = 0;
         }
         if (edge != 0) {
+            if (rows > 0 && keepGoing) {
+                // A one-line question is never rows of the question in hand:
+                // that question ends short here and this line is read next.
+                lineHeld = true;
+                break;
+            }
             // A whole question on one line. Met inside a question of item
             // lines it lands at the write position; a larger question then
             // ends as short of lines, so what does not fit is not stored.
@@ -292,30 +335,39 @@ int readQuestion(FILE* file, int* question) {
             items[count++] = q;
             while (*q && !isBlank(*q)) ++q;
         }
-        if (count == 0) continue;
+        if (count == 0) {
+            if (rows > 0) blankAfterRow = true;
+            continue;
+        }
 
         if (questionLine == 0) questionLine = readerLine;
         if (itemCount == 0) {
-            if (count == 9) n = 3;
-            else if (count == 16) n = 4;
-            else if (count == 25) n = 5;
-            else {
-                skipToSeparator = true;  // where a run that goes on resumes
-                uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
-            }
+            // A line that cannot begin a question is an error of its own;
+            // a run that goes on reads on from the next line.
+            n = itemsEdge(count);
+            if (n == 0) uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
             itemCount = count;
             questionBoxSize = n;
         }
+        if (count != itemCount && keepGoing && blankAfterRow) {
+            // Behind a blank line, a row that does not fit begins what comes
+            // next: the question in hand ends short here (/K).
+            lineHeld = true;
+            break;
+        }
         if (count != itemCount) {
-            skipToSeparator = true;
+            // A run that goes on passes over the rest of this question: the
+            // rows its first row announced, this one counted.
+            skipRows = itemCount - (rows + 1);
             uerrquestion("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, quoted(line));
         }
         for (int i = 0; i < count; ++i) *out++ = leadingNumber(items[i]);
+        blankAfterRow = false;
         if (++rows == itemCount) break;
     }
 
     if (rows == 0) {
-        skipToSeparator = false;  // nothing left to pass over
+        skipRows = 0;  // nothing left to pass over
         return -1;
     }
     if (rows < itemCount) uerrquestion("required just %d line for each probrem data", nullptr, itemCount);

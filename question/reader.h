@@ -17,9 +17,15 @@ extern long readerLine;
 // the one an error stopped), and its box edge; 0 while not known.
 extern long questionLine;
 extern int questionBoxSize;
-// Set after a shape error that the run goes on from (/K): the next call
-// first passes over lines up to a blank line, a comment or a digit string.
-extern bool skipToSeparator;
+// Item lines still to pass over after a shape error that the run goes on
+// from (/K): the rest of the broken question, as many rows as its first row
+// announced. A blank line or a one-line question ends the passing over
+// sooner; comment lines neither count nor end it.
+extern int skipRows;
+
+// Starts reading a new file: line count 0, nothing to pass over, no line
+// held back.
+void resetReader();
 
 // Value of one character of a one-line question of box edge n: '1'-'9',
 // and for n of 4 and 5 the letters 'a'-'p' in either case as 10-25; any

@@ -33,7 +33,7 @@ void resetRun() {
     redundancyDepth = 0;
     timeLimit = 0;
     progressInterval = 0;
-    skipToSeparator = false;
+    resetReader();
     uerrreset();
 }
 

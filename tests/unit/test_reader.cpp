@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,7 @@ protected:
         languageDecided = true;
         japaneseMode = false;
         std::fill(std::begin(q), std::end(q), -7);
-        readerLine = 0;
-        skipToSeparator = false;
+        resetReader();
     }
     void TearDown() override {
         runFlags = rfInitial;
@@ -156,6 +157,8 @@ TEST_F(Reader, ReadsEveryShapeOfANineByNineQuestion) {
         {"digit string at the end of the line", digits + "\n", 3, sol},
         {"digit string at the end of the file", digits, 3, sol},
         {"digit string, CR LF", digits + "\r\n", 3, sol},
+        {"digit string, CR at the end of the file", digits + "\r", 3, sol},
+        {"CR LF, the last line ending in CR alone", nineRows("\r\n").substr(0, nineRows("\r\n").size() - 1), 3, sol},
         {"digit string with empty cells", blanked + "\n", 3, blankedValues},
         {"digit string ended by NUL", digits + bin("\0garbage") + "\n", 3, sol},
         {"NUL ends a row", rowOf(0) + bin("\0 7 7 7") + "\n" + nineRows().substr(rowOf(0).size() + 1), 3,
@@ -315,6 +318,8 @@ TEST_F(Reader, ShapeErrorsAreFatal) {
         {"tab before #", "\t# not a comment\n", false, fp + size + "\t# not a comment\n"},
         {"line with % is an argument", "%s %d %n\n", false, fp + size + "%s %d %n\n"},
         {"CR LF line quoted without CR", "1 2 3\r\n", false, fp + size + "1 2 3\n"},
+        {"last line quoted without its CR", "1 2 3\r", false, fp + size + "1 2 3\n"},
+        {"only the last CR goes", "1 2 3\r\r", false, fp + size + "1 2 3\r\n"},
         {"third row short", rowOf(0) + "\n# c\n" + rowOf(1) + "\n" + " 1 2 3 4 5 6 7 8\n", false,
          fp + "data cnt err(prev line is 9)\n 1 2 3 4 5 6 7 8\n"},
         {"third row long, Japanese", rowOf(0) + "\n" + rowOf(1) + "\n" + row16, true, fp + countJp + "9)\n" + row16 + "\n"},
@@ -366,25 +371,29 @@ TEST_F(Reader, OneLineLargeQuestionsReadLettersAsTenToTwentyFive) {
     EXPECT_EQ(q[1], 5);
 }
 
-TEST_F(Reader, AfterAnErrorReadingResumesAtABlankLineACommentOrADigitString) {
+TEST_F(Reader, PassingOverABrokenQuestionCountsItsRowsUpToABlankLineOrADigitString) {
     struct Case {
+        const char* name;
+        int skip;        // rows still to pass over, as after an error before these lines
         std::string text;
-        int firstValue;  // first value of the question read after the skip
+        int firstValue;  // first value of the question read after the skip; -1 for none
         long line;       // its line
     };
     std::string digits = std::string(80, '3') + "4";
     const Case cases[] = {
-        {"1 2\n" + nineRows(), -1, 0},                  // nothing ends the skip
-        {"1 2\n5 5 5\n\n" + nineRows(), 5, 4},          // a blank line
-        {"1 2\n5 5 5\n# next\n" + nineRows(), 5, 4},     // a comment
-        {"1 2\n5 5 5\n" + digits + "\n" + nineRows(), 3, 3},  // a digit string, read at once
+        {"rows used up", 2, "1 2\n5 5 5\n" + nineRows(), 5, 3},
+        {"comments neither count nor stop", 2, "# c\n1 2\n#===\n5 5 5\n# c\n" + nineRows(), 5, 6},
+        {"a blank line stops", 5, "1 2\n\n" + nineRows(), 5, 3},
+        {"a digit string stops and is read", 5, "1 2\n" + digits + "\n" + nineRows(), 3, 2},
+        {"the file ends", 5, "1 2\n5 5 5\n", -1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.substr(0, 12));
+        SCOPED_TRACE(c.name);
         MemFile f(c.text);
-        readerLine = 0;
-        skipToSeparator = true;  // as after an error on a line before these
+        resetReader();
+        skipRows = c.skip;
         int rc = readQuestion(f.file, q);
+        EXPECT_EQ(skipRows, 0);
         if (c.firstValue < 0) {
             EXPECT_EQ(rc, -1);
             continue;
@@ -392,7 +401,190 @@ TEST_F(Reader, AfterAnErrorReadingResumesAtABlankLineACommentOrADigitString) {
         ASSERT_EQ(rc, 0);
         EXPECT_EQ(q[0], c.firstValue);
         EXPECT_EQ(questionLine, c.line);
-        EXPECT_FALSE(skipToSeparator);
     }
-    skipToSeparator = false;
+}
+
+namespace {
+
+// One question of a file read under /K: the line of its first row and its
+// size and first value, or the error that stopped it.
+struct KeptQuestion {
+    long line;
+    std::string what;
+    bool operator==(const KeptQuestion& o) const { return line == o.line && what == o.what; }
+};
+
+std::ostream& operator<<(std::ostream& os, const KeptQuestion& k) { return os << k.line << ": " << k.what; }
+
+// Reads every question of text as a run under /K does: an error comes back
+// here through the recovery point and reading goes on.
+std::vector<KeptQuestion> readKeepingGoing(const std::string& text) {
+    static QuestionRecovery recovery;
+    static std::vector<KeptQuestion> got;  // static: they live across the jump
+    static volatile int guard;
+    static int data[kMaxCells];
+    got.clear();
+    MemFile f(text);
+    resetReader();
+    keepGoing = true;
+    recovery.silent = true;
+    recovery.utf8 = false;
+    questionRecovery = &recovery;
+    for (guard = 0; guard < 50; guard = guard + 1) {
+        if (setjmp(recovery.jump) != 0) {
+            std::string message = recovery.text;
+            got.push_back({questionLine, message.substr(0, message.find(','))});
+            continue;
+        }
+        if (readQuestion(f.file, data) != 0) break;
+        got.push_back({questionLine, std::to_string(sideSize) + "x" + std::to_string(sideSize) + " " +
+                                         std::to_string(data[0])});
+    }
+    questionRecovery = nullptr;
+    keepGoing = false;
+    return got;
+}
+
+std::string bandedRows(int shortRow) {  // nine rows in bands of three, as /G writes them
+    std::string s;
+    for (int r = 0; r < 9; ++r) {
+        if (r == 3 || r == 6) s += "#===========\n";
+        s += r == shortRow ? rowOf(r).substr(0, 15) + "\n" : rowOf(r) + "\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Reader, KeepingGoingEveryWellFormedQuestionIsReadAlone) {
+    std::string digits = "." + std::string(kSolution).substr(1);
+    const std::string row16 = "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n";
+    const std::string justNine = "required just 9 line for each probrem data";
+    const std::string count9 = "data cnt err(prev line is 9)\n";
+    const std::string sizeErr = "Maxtrix size err";
+    const KeptQuestion nine5 = {0, "9x9 5"};
+    auto at = [](KeptQuestion k, long line) { return k.line = line, k; };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<KeptQuestion> want;
+    } cases[] = {
+        {"a row of nine before a digit string", "0 0 0 0 0 0 0 0 0\n" + digits + "\n",
+         {{1, justNine}, {2, "9x9 0"}}},
+        {"a digit string inside a sixteen", "# c\n" + row16 + row16 + "\n# d\n" + digits + "\n" + nineRows(),
+         {{2, "required just 16 line for each probrem data"}, {6, "9x9 0"}, at(nine5, 7)}},
+        {"a short row among band lines", bandedRows(4) + "\n" + bandedRows(-1),
+         {{1, count9 + rowOf(4).substr(0, 15)}, at(nine5, 13)}},
+        {"a short row without a blank line behind", bandedRows(7) + bandedRows(-1),
+         {{1, count9 + rowOf(7).substr(0, 15)}, at(nine5, 12)}},
+        {"a short first row", rowOf(0).substr(0, 15) + "\n" + nineRows(), {{1, sizeErr}, at(nine5, 2)}},
+        {"a long last row", nineRows().substr(0, 8 * 18) + rowOf(8) + " 1\n" + nineRows(),
+         {{1, count9 + rowOf(8) + " 1"}, at(nine5, 10)}},
+        {"a short row, then a blank line", rowOf(0) + "\n1 2 3\n" + rowOf(2) + "\n\n" + nineRows(),
+         {{1, count9 + "1 2 3"}, at(nine5, 5)}},
+        {"a cut sixteen, a blank line, a nine", row16 + row16 + "\n# next\n" + nineRows(),
+         {{1, "required just 16 line for each probrem data"}, at(nine5, 5)}},
+        {"a cut nine, a blank line, a sixteen", nineRows().substr(0, 3 * 18) + "\n" + latinRows(16, 16),
+         {{1, justNine}, {5, "16x16 1"}}},
+        {"a cut nine, a blank line, a line of three words", nineRows().substr(0, 3 * 18) + "\n1 2 3\n" + nineRows(),
+         {{1, justNine}, {5, sizeErr}, at(nine5, 6)}},
+        {"a blank line between rows that fit", nineRows().substr(0, 3 * 18) + "\n" + nineRows().substr(3 * 18),
+         {at(nine5, 1)}},
+        {"the file ends inside a question", nineRows() + nineRows().substr(0, 2 * 18), {at(nine5, 1), {10, justNine}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readKeepingGoing(c.text), c.want);
+    }
+}
+
+TEST_F(Reader, WithoutKeepingGoingTheFirstShapeErrorEndsTheRun) {
+    // The same files as above end at their first error, as ever.
+    std::string digits = "." + std::string(kSolution).substr(1);
+    const struct {
+        std::string text;
+        std::string out;
+    } cases[] = {
+        {rowOf(0) + "\n" + rowOf(1) + "\n\n" + latinRows(16, 16), "# vok:v1.2: data cnt err(prev line is 9)\n" +
+                                                                        latinRows(16, 16).substr(0, 38) + "\n"},
+        {bandedRows(4) + "\n" + bandedRows(-1), "# vok:v1.2: data cnt err(prev line is 9)\n" + rowOf(4).substr(0, 15) + "\n"},
+    };
+    for (const auto& c : cases) {
+        ChildResult r = runInChild([&] {
+            uerrinit("# vok:v1.2: ", stdout);
+            MemFile f(c.text);
+            readQuestion(f.file, q);
+            std::printf("returned\n");
+        });
+        EXPECT_EQ(r.status, 8);
+        EXPECT_EQ(r.out, c.out);
+    }
+    // A digit string inside a question of item lines still fills it from the
+    // write position: DigitStringInsideAQuestionFillsFromTheWritePosition.
+}
+
+TEST_F(Reader, AByteOrderMarkAtTheStartIsPassedOver) {
+    std::vector<int> sol = solutionValues();
+    std::string digits;
+    for (int v : sol) digits += static_cast<char>('0' + v);
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        std::string text;
+        int questions;
+    } cases[] = {
+        {"before item lines", bom + nineRows(), 1},
+        {"before a digit string", bom + digits + "\n", 1},
+        {"before a comment", bom + "# c\n" + digits + "\n" + nineRows(), 2},
+        {"alone", bom, 0},
+        {"with CR LF line ends", bom + nineRows("\r\n"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemFile f(c.text);
+        resetReader();
+        for (int i = 0; i < c.questions; ++i) {
+            std::fill(std::begin(q), std::end(q), -7);
+            ASSERT_EQ(readQuestion(f.file, q), 0);
+            expectSize(3);
+            EXPECT_EQ(values(81), sol);
+        }
+        EXPECT_EQ(readQuestion(f.file, q), -1);
+    }
+}
+
+TEST_F(Reader, OnlyAWholeMarkAtTheVeryStartIsPassedOver) {
+    // Part of a mark is text of the first line: here of its first item.
+    {
+        MemFile f("\xEF\xBB" + nineRows());
+        resetReader();
+        ASSERT_EQ(readQuestion(f.file, q), 0);
+        std::vector<int> want = solutionValues();
+        want[0] = 0;
+        EXPECT_EQ(values(81), want);
+    }
+    // A mark anywhere else is text.
+    const std::string fp = "# vok:v1.2: ";
+    const std::string size = "Maxtrix size err,9 or 16 or 25 number per line is OK\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string out;
+    } cases[] = {
+        {"one byte", "\xEF" "1 2\n", fp + size + "\xEF" "1 2\n"},
+        {"a mark on the second line", "# c\n\xEF\xBB\xBF" "1 2\n", fp + size + "\xEF\xBB\xBF" "1 2\n"},
+        {"a mark after blanks", " \xEF\xBB\xBF" "1 2\n", fp + size + " \xEF\xBB\xBF" "1 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildResult r = runInChild([&] {
+            uerrinit("# vok:v1.2: ", stdout);
+            MemFile f(c.text);
+            resetReader();
+            readQuestion(f.file, q);
+            std::printf("returned\n");
+        });
+        EXPECT_EQ(r.status, 8);
+        EXPECT_EQ(r.out, c.out);
+    }
 }
