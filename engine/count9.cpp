@@ -25,6 +25,7 @@ struct Tables {
     // box with candidates in one row only clears the row's other boxes,
     // repeated while something changes; keep27 is the same as cells.
     uint8_t segments[512];
+    uint16_t spread[8];  // bits 0, 1, 2 to bits 0, 3, 6
     uint16_t keep9[512];
     uint32_t keep27[512];
 };
@@ -40,6 +41,7 @@ void buildTables() {
     }
     for (int w = 0; w < 512; ++w)
         tables.segments[w] = static_cast<uint8_t>((w & 7 ? 1 : 0) | (w & 070 ? 2 : 0) | (w & 0700 ? 4 : 0));
+    for (int x = 0; x < 8; ++x) tables.spread[x] = static_cast<uint16_t>((x & 1) | (x & 2) << 2 | (x & 4) << 4);
     for (int occ = 0; occ < 512; ++occ) {
         int a = occ;
         for (bool changed = true; changed;) {
@@ -228,11 +230,8 @@ inline bool lockNumber(Node& n, int d) {
     const uint32_t fold[3] = {(q[0] | q[0] >> 9 | q[0] >> 18) & 0x1FF, (q[1] | q[1] >> 9 | q[1] >> 18) & 0x1FF,
                               (q[2] | q[2] >> 9 | q[2] >> 18) & 0x1FF};
     for (int stack = 0; stack < 3; ++stack) {
-        int occ = 0;
-        for (int band = 0; band < 3; ++band) {
-            const uint32_t x = (fold[band] >> (3 * stack)) & 7;
-            occ |= static_cast<int>((x & 1) | (x & 2) << 2 | (x & 4) << 4) << band;
-        }
+        const int occ = tables.spread[(fold[0] >> (3 * stack)) & 7] | tables.spread[(fold[1] >> (3 * stack)) & 7] << 1 |
+                        tables.spread[(fold[2] >> (3 * stack)) & 7] << 2;
         const int kept = tables.keep9[occ];
         if (kept == occ) continue;
         for (int band = 0; band < 3; ++band) {
