@@ -3,7 +3,10 @@
 // placement is a dozen mask operations and a search node is 120 bytes.
 // Propagation: naked singles from the bit-sliced count of candidates per
 // cell, hidden singles per number, re-examined only for the numbers whose
-// cells changed. Branching on a cell with the fewest candidates.
+// cells changed. The count itself comes from a search that adds box/line
+// locking and branches on the two-candidate cell that removes the most; the
+// plain search (singles only, first cell of fewest candidates) answers when
+// the completions written must be the ones it meets first.
 #include "engine/count9.h"
 
 #include "engine/count.h"
