@@ -3,7 +3,10 @@
 // placement is a dozen mask operations and a search node is 120 bytes.
 // Propagation: naked singles from the bit-sliced count of candidates per
 // cell, hidden singles per number, re-examined only for the numbers whose
-// cells changed. Branching on a cell with the fewest candidates.
+// cells changed. The count itself comes from a search that adds box/line
+// locking and branches on the two-candidate cell that removes the most; the
+// plain search (singles only, first cell of fewest candidates) answers when
+// the completions written must be the ones it meets first.
 #include "engine/count9.h"
 
 #include "engine/count.h"
@@ -17,6 +20,17 @@ struct Tables {
     uint32_t peers[81];  // the cell's row, box and column within its band
     uint32_t column[9];  // a column's three bits in a band word
     uint32_t box[3];     // a box's nine bits in a band word
+    // Box/line locking of one number within a band. A segment is the three
+    // cells of a row within a box, numbered 3 * row + box: segments[w] gives
+    // the three segments of a row's nine bits that hold candidates; keep9
+    // gives, for the segments that hold candidates, those that stay when a
+    // row with candidates in one box only clears the box's other rows and a
+    // box with candidates in one row only clears the row's other boxes,
+    // repeated while something changes; keep27 is the same as cells.
+    uint8_t segments[512];
+    uint16_t spread[8];  // bits 0, 1, 2 to bits 0, 3, 6
+    uint16_t keep9[512];
+    uint32_t keep27[512];
 };
 
 Tables tables;
@@ -27,6 +41,34 @@ void buildTables() {
     for (int x = 0; x < 81; ++x) {
         const int r = (x % 27) / 9, c = x % 9;
         tables.peers[x] = (0x1FFu << (9 * r)) | tables.box[c / 3] | tables.column[c];
+    }
+    for (int w = 0; w < 512; ++w)
+        tables.segments[w] = static_cast<uint8_t>((w & 7 ? 1 : 0) | (w & 070 ? 2 : 0) | (w & 0700 ? 4 : 0));
+    for (int x = 0; x < 8; ++x) tables.spread[x] = static_cast<uint16_t>((x & 1) | (x & 2) << 2 | (x & 4) << 4);
+    for (int occ = 0; occ < 512; ++occ) {
+        int a = occ;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int k = 0; k < 3; ++k) {
+                const int row = (a >> (3 * k)) & 7;  // row k's boxes
+                if (row && !(row & (row - 1))) {
+                    const int i = __builtin_ctz(static_cast<unsigned>(row));
+                    const int clear = (0111 << i) & ~(1 << (3 * k + i));
+                    if (a & clear) a &= ~clear, changed = true;
+                }
+                const int box = a & (0111 << k);  // box k's rows
+                if (box && !(box & (box - 1))) {
+                    const int r = __builtin_ctz(static_cast<unsigned>(box)) / 3;
+                    const int clear = (7 << (3 * r)) & ~box;
+                    if (a & clear) a &= ~clear, changed = true;
+                }
+            }
+        }
+        tables.keep9[occ] = static_cast<uint16_t>(a);
+        uint32_t cells = 0;
+        for (int k = 0; k < 9; ++k)
+            if (a & (1 << k)) cells |= 7u << (9 * (k / 3) + 3 * (k % 3));
+        tables.keep27[occ] = cells;
     }
     tables.built = true;
 }
@@ -48,9 +90,16 @@ struct Search {
     int* solution;
     int* second;     // the second completion found, when not null
     uint32_t dirty;  // numbers whose candidate cells changed since their last hidden-single pass
+    uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
 Node stack[82];
+
+inline int bitCount(uint32_t m) {
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
 int placed[81];  // number placed in each cell; on a full grid, from the path that led there
 
 // Places number d + 1 at cell x. False when x is no longer a candidate of d.
@@ -62,6 +111,7 @@ inline bool place(Search& s, Node& n, int d, int x) {
         if (n.cand[k][band] & bit) {
             n.cand[k][band] &= ~bit;
             s.dirty |= 1u << k;
+            s.lockDirty |= 1u << k;
         }
     }
     const int r = x / 9, c = x % 9;
@@ -167,6 +217,132 @@ bool propagate(Search& s, Node& n) {
     }
 }
 
+// Box/line locking of number d + 1, rows and boxes within each band, then
+// columns and boxes within each stack (the same table, a column standing for
+// a row and a band for a box). True when a candidate went.
+inline bool lockNumber(Node& n, int d) {
+    uint32_t* q = n.cand[d];
+    bool changed = false;
+    for (int band = 0; band < 3; ++band) {
+        const uint32_t w = q[band];
+        const int occ = tables.segments[w & 0x1FF] | tables.segments[(w >> 9) & 0x1FF] << 3 |
+                        tables.segments[w >> 18] << 6;
+        const uint32_t kept = w & tables.keep27[occ];
+        if (kept != w) q[band] = kept, changed = true;
+    }
+    const uint32_t fold[3] = {(q[0] | q[0] >> 9 | q[0] >> 18) & 0x1FF, (q[1] | q[1] >> 9 | q[1] >> 18) & 0x1FF,
+                              (q[2] | q[2] >> 9 | q[2] >> 18) & 0x1FF};
+    for (int stack = 0; stack < 3; ++stack) {
+        const int occ = tables.spread[(fold[0] >> (3 * stack)) & 7] | tables.spread[(fold[1] >> (3 * stack)) & 7] << 1 |
+                        tables.spread[(fold[2] >> (3 * stack)) & 7] << 2;
+        const int kept = tables.keep9[occ];
+        if (kept == occ) continue;
+        for (int band = 0; band < 3; ++band) {
+            const int lost = (occ & ~kept) >> band;
+            const uint32_t cols = static_cast<uint32_t>((lost & 1) | (lost >> 2 & 2) | (lost >> 4 & 4));
+            if (cols) q[band] &= ~((cols << (3 * stack)) * 0x40201u);
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+// Singles as propagate does, then box/line locking of the numbers whose
+// cells changed, until nothing more follows.
+bool propagateLocking(Search& s, Node& n) {
+    for (;;) {
+        const int rc = nakedSingles(s, n);
+        if (rc < 0) return false;
+        if (rc > 0) continue;
+        bool progress = false;
+        while (s.dirty) {
+            const int d = __builtin_ctz(s.dirty);
+            s.dirty &= s.dirty - 1;
+            const int h = hiddenSingle(s, n, d);
+            if (h < 0) return false;
+            if (h > 0) {
+                s.dirty |= 1u << d;
+                progress = true;
+                break;
+            }
+        }
+        if (progress) continue;
+        uint32_t todo = s.lockDirty;
+        s.lockDirty = 0;
+        while (todo) {
+            const int d = __builtin_ctz(todo);
+            todo &= todo - 1;
+            if (lockNumber(n, d)) {
+                s.dirty |= 1u << d;
+                s.lockDirty |= 1u << d;
+                progress = true;
+            }
+        }
+        if (!progress) return true;
+    }
+}
+
+void searchFast(Search& s, int depth) {
+    Node& n = stack[depth];
+    if (!propagateLocking(s, n)) return;
+    if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
+        int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
+        if (out)
+            for (int i = 0; i < 81; ++i) out[i] = placed[i];
+        return;
+    }
+    if (s.budget != 0 && ++s.nodes > s.budget) {
+        s.outOfBudget = true;
+        return;
+    }
+    int cell = -1;
+    uint32_t threes[3];
+    uint32_t twos[3];
+    for (int band = 0; band < 3; ++band) {
+        uint32_t one = 0, two = 0, three = 0, four = 0;
+        for (int d = 0; d < 9; ++d) {
+            const uint32_t m = n.cand[d][band];
+            four |= three & m;
+            three |= two & m;
+            two |= one & m;
+            one |= m;
+        }
+        twos[band] = two & ~three;
+        threes[band] = three & ~four;
+    }
+    // Of the cells with two candidates, the one whose numbers have the most
+    // other places among its peers: either choice then removes the most.
+    int bestScore = -1;
+    for (int b = 0; b < 3; ++b) {
+        for (uint32_t t = twos[b]; t; t &= t - 1) {
+            const int x = b * 27 + __builtin_ctz(t);
+            const uint32_t bit = t & (0u - t);
+            const uint32_t col = tables.column[x % 9];
+            int score = 0;
+            for (int d = 0; d < 9; ++d)
+                if (n.cand[d][b] & bit)
+                    score += bitCount(n.cand[d][b] & tables.peers[x]) +
+                             bitCount((n.cand[d][b == 0 ? 1 : 0] | n.cand[d][b == 2 ? 1 : 2]) & col);
+            if (score > bestScore) bestScore = score, cell = x;
+        }
+    }
+    for (int band = 0; band < 3 && cell < 0; ++band)
+        if (threes[band]) cell = band * 27 + __builtin_ctz(threes[band]);
+    for (int band = 0; band < 3 && cell < 0; ++band)
+        if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
+    const int band = cell / 27;
+    const uint32_t bit = 1u << (cell % 27);
+    Node& next = stack[depth + 1];
+    for (int d = 0; d < 9; ++d) {
+        if (!(n.cand[d][band] & bit)) continue;
+        next = n;
+        s.dirty = 0;
+        s.lockDirty = 0;
+        if (place(s, next, d, cell)) searchFast(s, depth + 1);
+        if (s.found >= s.limit || s.outOfBudget) return;
+    }
+}
+
 void search(Search& s, int depth) {
     Node& n = stack[depth];
     if (!propagate(s, n)) return;
@@ -213,8 +389,34 @@ void search(Search& s, int depth) {
 
 }  // namespace
 
-int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
-    if (!tables.built) buildTables();
+namespace {
+
+// Puts the grid into the first node. False when its numbers clash.
+bool setUp(Search& s, const int* grid, const uint32_t* masks) {
+    Node& n = stack[0];
+    for (int d = 0; d < 9; ++d) {
+        n.rows[d] = n.cols[d] = n.boxes[d] = 0;
+        for (int band = 0; band < 3; ++band) n.cand[d][band] = 0;
+    }
+    for (int x = 0; x < 81; ++x) {
+        const int v = grid[x];
+        if (v < 0 || v > 9) return false;
+        const uint32_t bit = 1u << (x % 27);
+        for (int d = 0; d < 9; ++d) {
+            const bool open = v == 0 ? (!masks || (masks[x] & (1u << d))) : v == d + 1;
+            if (open) n.cand[d][x / 27] |= bit;
+        }
+    }
+    for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
+    for (int x = 0; x < 81; ++x)
+        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x)) return false;
+    s.dirty = 0x1FF;
+    s.lockDirty = 0x1FF;
+    return true;
+}
+
+int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks, int limit, long budget,
+              int* solution, int* second) {
     Search s;
     s.limit = limit < 1 ? 1 : limit;
     s.budget = budget;
@@ -224,27 +426,27 @@ int countCompletions9(const int* grid, const uint32_t* masks, int limit, long bu
     s.solution = solution;
     s.second = second;
     s.dirty = 0x1FF;
-
-    Node& n = stack[0];
-    for (int d = 0; d < 9; ++d) {
-        n.rows[d] = n.cols[d] = n.boxes[d] = 0;
-        for (int band = 0; band < 3; ++band) n.cand[d][band] = 0;
-    }
-    for (int x = 0; x < 81; ++x) {
-        const int v = grid[x];
-        if (v < 0 || v > 9) return ccNone;
-        const uint32_t bit = 1u << (x % 27);
-        for (int d = 0; d < 9; ++d) {
-            const bool open = v == 0 ? (!masks || (masks[x] & (1u << d))) : v == d + 1;
-            if (open) n.cand[d][x / 27] |= bit;
-        }
-    }
-    for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
-    for (int x = 0; x < 81; ++x)
-        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x)) return ccNone;
-    s.dirty = 0x1FF;
-    search(s, 0);
+    s.lockDirty = 0x1FF;
+    if (!setUp(s, grid, masks)) return ccNone;
+    run(s, 0);
     if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;
     if (s.outOfBudget) return ccUnknown;
     return s.found;
+}
+
+}  // namespace
+
+// The count comes from the search with box/line locking, which visits far
+// fewer nodes. Which completions a search meets first depends on its
+// branching, so when the completions written are not the only one (two or
+// more found, or the first of possibly several with limit 1), and when the
+// budget ran out, the answer is that of the plain search (singles only,
+// first cell of two candidates), whose completions and budget callers have
+// relied on.
+int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
+    if (!tables.built) buildTables();
+    const int fast = countWith(searchFast, grid, masks, limit, budget, solution, second);
+    const bool several = fast == ccMany || (limit < 2 && fast == ccOne);
+    if (fast != ccUnknown && !(several && (solution || second))) return fast;
+    return countWith(search, grid, masks, limit, budget, solution, second);
 }

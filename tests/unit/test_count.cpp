@@ -96,8 +96,9 @@ TEST(Counter, LimitOneStopsAtTheFirstCompletion) {
 }
 
 TEST(Counter, ReportsUnknownWhenTheBudgetRunsOut) {
-    Grid hard = fromDigits("85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.");
-    EXPECT_EQ(countCompletions(hard.data(), 3, 2, 1, nullptr), ccUnknown);
+    // Two completions of the empty grid take more than one search node.
+    Grid empty(81, 0);
+    EXPECT_EQ(countCompletions(empty.data(), 3, 2, 1, nullptr), ccUnknown);
     // A grid that propagation alone settles needs no search node.
     Grid full = patternGrid(3);
     full[0] = 0;
