@@ -11,6 +11,7 @@
 #include "support/messages.h"
 
 uint32_t runFlags = rfInitial;
+int redundancyDepth = 0;
 int timeLimit = 0;
 int progressInterval = 0;
 int minimumGivens = 18;

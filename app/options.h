@@ -20,6 +20,7 @@ const uint32_t rfSolveMask = 0xF40F;
 const int kDefaultTimeLimit = 15;
 const int kDefaultProgressInterval = 3;
 
+extern int redundancyDepth;  // option /R[d]
 extern int timeLimit;
 extern int progressInterval;
 // Generation (/G[n][/l[/b]], /Sseed): generateCount 0 means a file is read.

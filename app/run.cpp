@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "engine/board.h"
 #include "engine/solve.h"
+#include "engine/solver.h"
 #include "question/reader.h"
 #include "report/records.h"
 #include "report/report.h"
@@ -96,7 +97,7 @@ void errorRecord(bool whileReading) {
     } else {
         record.size = sideSize;
         record.givens = givensOf(questionData);
-        record.trials = trialCount;
+        record.trials = defaultSolver().trialCount;
         oneLineForm(questionData, boxSize, record.question);
     }
     std::snprintf(record.message, sizeof record.message, "%s", recovery.text);
@@ -129,6 +130,12 @@ int solveFile(const char* fileName) {
         openRecordOutput();
     }
 
+    // The command line's solver: the reader sets its size for each question.
+    Solver& solver = defaultSolver();
+    solver.minimumGivens = minimumGivens;
+    solver.timeLimit = timeLimit;
+    solver.progressInterval = progressInterval;
+
     resetReader();
     loop.read = 0;
     loop.failed = 0;
@@ -157,11 +164,11 @@ int solveFile(const char* fileName) {
         loop.reading = false;
         ++loop.read;
         int solveFlags = static_cast<int>(runFlags & rfSolveMask);
-        int result = solveQuestion(solveFlags, questionData, board, progressInterval, timeLimit);
+        int result = solveQuestion(solver, solveFlags, questionData, board);
         if (result != 0) ++loop.failed;
         if (recordFormat) {
             record.line = questionLine;
-            fillSolveRecord(record, questionData, board, questionSolveResult, result, (runFlags & rfRedundancy) != 0,
+            fillSolveRecord(record, questionData, board, solver.questionSolveResult, result, (runFlags & rfRedundancy) != 0,
                             recordFormat == 'j');
             endRecord();
         }

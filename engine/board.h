@@ -6,37 +6,19 @@
 #include <cstdint>
 #include <cstring>
 
-// Size globals of the question in hand, set by the question reader.
+#include "engine/geometry.h"
+
+struct Solver;
+
+// Size globals of the question in hand, set by the question reader (setSize):
+// the command line's default solver follows them. The engine itself reads
+// the geometry of the Board it works on.
 extern int boxSize;      // 3, 4 or 5
 extern int sideSize;     // 9, 16 or 25
 extern int cellCount;    // 81, 256 or 625
 extern int boxRowSkip;   // sideSize - boxSize
 extern int lastIndex;    // sideSize - 1
 extern uint32_t fullMask;
-
-const int kMaxBoxSize = 5;
-const int kMaxSide = kMaxBoxSize * kMaxBoxSize;
-const int kMaxCells = kMaxSide * kMaxSide;
-
-// numBit[k] is the candidate bit of number k; numBit[0] is the empty mask.
-extern const uint32_t numBit[kMaxSide + 1];
-
-// Per-size tables, built by setSize: the cell indexes of every row, column
-// and box (a box row-major), and the row, column and box of every cell.
-extern int unitCells[3][kMaxSide][kMaxSide];
-extern int cellRow[kMaxCells];
-extern int cellCol[kMaxCells];
-extern int cellBox[kMaxCells];
-// The peers of every cell (cells sharing its row, column or box), row first,
-// then column, then the rest of the box: 3 * sideSize - 2 * boxSize - 1 each.
-const int kMaxPeers = 3 * kMaxSide - 2 * kMaxBoxSize - 1;
-extern int (*peerCells)[kMaxPeers];
-
-// Number of the lowest bit of a non-empty mask (bit 0 is number 1).
-inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
-
-// Trace switch of the question in hand (option /Yt).
-extern bool traceMode;
 
 // Board flag bits.
 const uint32_t bfFullLadder = 0x0100;
@@ -53,9 +35,6 @@ const int mcHard = 0x404;
 const int mcHardPlus = 0x808;
 const int mcHardPlusPlus = 0x1010;
 
-// Line kinds, the first index of lineMask and lineCount.
-enum { lkRow = 0, lkCol = 1, lkBox = 2 };
-
 struct Cell {
     int32_t num;       // 1..sideSize, 0 when empty
     int32_t level;     // method code that placed it; 0 for a given
@@ -65,6 +44,8 @@ struct Cell {
 };
 
 struct Board {
+    const Geometry* geo;  // the size of the question
+    Solver* solver;       // the solve this Board belongs to (settings, trial search, step output)
     uint32_t flags;
     int32_t trialDepth;
     const char* dropCase;  // tag of the latest candidate removal, or null
@@ -97,14 +78,15 @@ static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(B
 // Copies a board of the current size: the header, the cells in use and the
 // line data (cells beyond cellCount are never read).
 inline void copyBoard(Board& dst, const Board& src) {
-    std::memcpy(&dst, &src, offsetof(Board, cells) + static_cast<size_t>(cellCount) * sizeof(Cell));
+    const size_t cells = static_cast<size_t>(src.geo->cells);
+    std::memcpy(&dst, &src, offsetof(Board, cells) + cells * sizeof(Cell));
     std::memcpy(dst.lineMask, src.lineMask, sizeof src.lineMask + sizeof src.lineCount);
     if (src.planesValid) {
-        const size_t planeBytes = static_cast<size_t>(sideSize) * static_cast<size_t>(sideSize) * sizeof(uint32_t);
+        const size_t planeBytes = cells * sizeof(uint32_t);
         std::memcpy(dst.rowCand, src.rowCand, planeBytes);
         std::memcpy(dst.colCand, src.colCand, planeBytes);
     }
-    if (src.opensValid) std::memcpy(dst.lineOpen, src.lineOpen, static_cast<size_t>(cellCount) * sizeof(uint32_t));
+    if (src.opensValid) std::memcpy(dst.lineOpen, src.lineOpen, cells * sizeof(uint32_t));
 }
 
 // Builds lineOpen from the line masks.
@@ -116,17 +98,17 @@ void buildPlanes(Board& b);
 // Takes the candidate bits `bits` of cell i out of the planes.
 inline void dropFromPlanes(Board& b, int i, uint32_t bits) {
     if (!b.planesValid) return;
-    const int r = cellRow[i], c = cellCol[i];
+    const Geometry& g = *b.geo;
+    const int r = g.cellRow[i], c = g.cellCol[i];
     while (bits) {
         const int k = __builtin_ctz(bits);
         bits &= bits - 1;
-        b.rowCand[k * sideSize + r] &= ~(1u << c);
-        b.colCand[k * sideSize + c] &= ~(1u << r);
+        b.rowCand[k * g.side + r] &= ~(1u << c);
+        b.colCand[k * g.side + c] &= ~(1u << r);
     }
 }
 
-inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * sideSize + col]; }
-inline int boxOf(int row, int col) { return (row / boxSize) * boxSize + col / boxSize; }
+inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * b.geo->side + col]; }
 
 // Solve flag bits (the run's option word masked for the solve).
 const int sfTrace = 0x0001;
@@ -152,11 +134,17 @@ const int ibReady = 0;
 const int ibBadGiven = 4;
 const int ibTooFewGivens = 16;
 
-// Sets the size globals for a box edge of n (3, 4 or 5).
+// Sets the size globals for a box edge of n (3, 4 or 5), and the size of
+// the command line's default solver.
 void setSize(int n);
 
+// Builds Board b of solver s from a question of s's size (its settings:
+// geometry, trace, least number of givens).
+int initBoard(Solver& s, int flags, int* question, Board& b);
+// The same on the command line's default solver.
 int initBoard(int flags, int* question, Board& b);
-int normaliseQuestion(int* question);
+int normaliseQuestion(const Geometry& g, int* question);
+inline int normaliseQuestion(int* question) { return normaliseQuestion(geometryOf(boxSize), question); }
 int fix(int row, int col, int num, Board& b, int code, const char* tag);
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag);
 void checkCount(Board& b, int count, uint32_t mask);

@@ -3,18 +3,19 @@
 #include <cstdio>
 
 #include "engine/candidates.h"
+#include "engine/solver.h"
 #include "report/report.h"
 
 int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     Cell& cell = cellAt(b, row, col);
     if (!(cell.cmask & bit)) return 1;
-    if (traceMode) {
+    if (b.solver->trace) {
         printCandidates(b);
         std::printf("dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
     }
-    cell.cmask &= fullMask - bit;
+    cell.cmask &= b.geo->full - bit;
     b.m3Touched |= bit;
-    dropFromPlanes(b, row * sideSize + col, bit);
+    dropFromPlanes(b, row * b.geo->side + col, bit);
     --cell.ccntr;
     if (cell.ccntr == 1) b.noSingleCell = 0;
     if (cell.ccntr == 0) return -1;
@@ -25,9 +26,10 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
 
 int m4(Board& b) {
     if (b.noSingleCell) return 0;
-    for (int i = 0; i < cellCount; ++i) {
+    const int side = b.geo->side, cells = b.geo->cells;
+    for (int i = 0; i < cells; ++i) {
         if (b.cells[i].ccntr == 1)
-            return fixByMask(i / sideSize, i % sideSize, b.cells[i].cmask, b, mcHard, "m4 ") != 0 ? -1 : 1;
+            return fixByMask(i / side, i % side, b.cells[i].cmask, b, mcHard, "m4 ") != 0 ? -1 : 1;
     }
     b.noSingleCell = 1;
     return 0;
@@ -38,10 +40,11 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     const uint32_t bit = numBit[k];
     const char* tag = tags[kind];
     if (!b.planesValid) buildPlanes(b);
-    const uint32_t* rows = &b.rowCand[(k - 1) * sideSize];
-    const uint32_t* cols = &b.colCand[(k - 1) * sideSize];
-    const uint32_t group = (1u << boxSize) - 1;
-    const int r0 = row - row % boxSize, c0 = col - col % boxSize;
+    const int side = b.geo->side, edge = b.geo->edge;
+    const uint32_t* rows = &b.rowCand[(k - 1) * side];
+    const uint32_t* cols = &b.colCand[(k - 1) * side];
+    const uint32_t group = (1u << edge) - 1;
+    const int r0 = row - row % edge, c0 = col - col % edge;
     // The cells to clear, in the order of the unit they lie in: a line's
     // reduction clears its box except that line (the box's rows in turn); a
     // box's reduction clears its line except that box.
@@ -54,7 +57,7 @@ int m3s(Board& b, int kind, int row, int col, int k) {
         return true;
     };
     if (kind == m3sRow || kind == m3sCol) {
-        for (int r = r0; r < r0 + boxSize; ++r) {
+        for (int r = r0; r < r0 + edge; ++r) {
             if (kind == m3sRow && r == row) continue;
             uint32_t at = rows[r] & (group << c0);
             if (kind == m3sCol) at &= ~(1u << col);
@@ -131,7 +134,7 @@ int m3Of(Board& b, int k) {
 }  // namespace
 
 int m3(Board& b, int k) {
-    switch (boxSize) {
+    switch (b.geo->edge) {
     case 3: return m3Of<3>(b, k);
     case 4: return m3Of<4>(b, k);
     default: return m3Of<5>(b, k);
@@ -142,7 +145,7 @@ int m3Step(Board& b) {
     // Numbers known to leave m3 without effect: established earlier and not
     // touched since (each number's answer depends on its own candidates).
     uint32_t clear = b.m3Clear & ~b.m3Touched;
-    uint32_t todo = fullMask & ~clear;
+    uint32_t todo = b.geo->full & ~clear;
     while (todo != 0) {
         const int k = lowestNumber(todo);
         todo &= todo - 1;
@@ -165,14 +168,15 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     first.pairUsed = 1;
     cellAt(b, row2, col2).pairUsed = 1;
 
+    const int side = b.geo->side, edge = b.geo->edge;
     int hi = 0, lo = 0;
-    for (int k = sideSize; k >= 1; --k)
+    for (int k = side; k >= 1; --k)
         if (mask & numBit[k]) {
             hi = k;
             break;
         }
     uint32_t rest = mask - numBit[hi];
-    for (int k = sideSize; k >= 1; --k)
+    for (int k = side; k >= 1; --k)
         if (rest & numBit[k]) {
             lo = k;
             break;
@@ -183,17 +187,17 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
         return dropc(b, r, c, numBit[lo], tag, mcHardPlus) != -1;
     };
     if (kind == pairRow) {
-        for (int c = 0; c < sideSize; ++c)
+        for (int c = 0; c < side; ++c)
             if (c != col1 && c != col2 && !dropBoth(row1, c, "m6r")) return -1;
     } else if (kind == pairCol) {
-        for (int r = 0; r < sideSize; ++r)
+        for (int r = 0; r < side; ++r)
             if (r != row1 && r != row2 && !dropBoth(r, col1, ",m6c")) return -1;
     }
-    if (row1 / boxSize == row2 / boxSize && col1 / boxSize == col2 / boxSize) {
-        int r0 = (row1 / boxSize) * boxSize;
-        int c0 = (col1 / boxSize) * boxSize;
-        for (int r = r0; r < r0 + boxSize; ++r)
-            for (int c = c0; c < c0 + boxSize; ++c) {
+    if (row1 / edge == row2 / edge && col1 / edge == col2 / edge) {
+        int r0 = (row1 / edge) * edge;
+        int c0 = (col1 / edge) * edge;
+        for (int r = r0; r < r0 + edge; ++r)
+            for (int c = c0; c < c0 + edge; ++c) {
                 if ((r == row1 && c == col1) || (r == row2 && c == col2)) continue;
                 if (!dropBoth(r, c, "m6b")) return -1;
             }
@@ -270,7 +274,7 @@ int m6Of(Board& b) {
 }  // namespace
 
 int m6(Board& b) {
-    switch (boxSize) {
+    switch (b.geo->edge) {
     case 3: return m6Of<3>(b);
     case 4: return m6Of<4>(b);
     default: return m6Of<5>(b);

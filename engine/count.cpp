@@ -401,9 +401,9 @@ int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, lo
 int countBoardCompletions(const Board& b, int limit, long budget, int* solution, int* second) {
     int grid[kMaxCells];
     uint32_t masks[kMaxCells];
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < b.geo->cells; ++i) {
         grid[i] = b.cells[i].num;
         masks[i] = b.cells[i].cmask;
     }
-    return countFrom(grid, masks, boxSize, limit, budget, solution, nullptr, nullptr, second);
+    return countFrom(grid, masks, b.geo->edge, limit, budget, solution, nullptr, nullptr, second);
 }

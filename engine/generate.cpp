@@ -11,6 +11,7 @@
 
 #include "engine/count.h"
 #include "engine/solve.h"
+#include "engine/solver.h"
 #include "engine/unique.h"
 #include "report/report.h"
 #include "support/messages.h"
@@ -172,47 +173,26 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
 }
 
 int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
-    // What an ordinary run leaves or expects in the solver's globals.
-    const int savedBox = boxSize;
-    const bool savedTrace = traceMode;
-    const int savedTrialCount = trialCount;
-    const long savedTrialStart = trialStart;
-    const long savedLastProgress = lastProgress;
-    const int savedLimit = trialTimeLimit;
-    const int savedInterval = trialProgressInterval;
-    const int savedListed = listedCount;
-    const int savedDeepest = deepestLevel;
-    const int savedDepth = redundancyDepth;
-
-    setSize(boxEdge);
-    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(cellCount));
-    trialTimeLimit = timeLimit;
-    trialProgressInterval = 0;
-    trialCount = 0;
-    listedCount = 0;
+    // The grading solve runs on a solver of its own: nothing of the run's
+    // solver is touched.
+    static Solver s;
+    initSolver(s, boxEdge);
+    s.minimumGivens = 0;
+    s.timeLimit = timeLimit;
+    s.progressInterval = 0;
+    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
     if (FILE* quiet = nullStream()) uerrmsginit("# ", quiet);
     // The flags of an ordinary run without /P, plus the two quiet bits.
     const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
-    const int result = solveOne(flags, gradeData, gradeBoard);
+    const int result = solveQuestion(s, flags, gradeData, gradeBoard);
     uerrmsginit("# ", stdout);
-    if (trials) *trials = trialCount;
+    if (trials) *trials = s.trialCount;
 
     int level = 0;
     if (result == srSolved) {
         const int bits = gradeBoard.levelBits;
         level = (bits & 0x1000) ? 5 : (bits & 0x800) ? 4 : (bits & 0x400) ? 3 : (bits & 0x200) ? 2 : 1;
     }
-
-    setSize(savedBox);
-    traceMode = savedTrace;
-    trialCount = savedTrialCount;
-    trialStart = savedTrialStart;
-    lastProgress = savedLastProgress;
-    trialTimeLimit = savedLimit;
-    trialProgressInterval = savedInterval;
-    listedCount = savedListed;
-    deepestLevel = savedDeepest;
-    redundancyDepth = savedDepth;
     return level;
 }
 

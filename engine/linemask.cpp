@@ -41,8 +41,8 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     int x = 0;
     while (!(single[x] & bit)) ++x;
     for (int p = 0;; ++p) {
-        const int i = unitCells[lkBox][x][p];
-        if (open[i] & bit) return fix(cellRow[i], cellCol[i], k, b, mcEasy, "m2B") != 0 ? -1 : 1;
+        const int i = b.geo->unitCells[lkBox][x][p];
+        if (open[i] & bit) return fix(i / N, i % N, k, b, mcEasy, "m2B") != 0 ? -1 : 1;
     }
 }
 
@@ -90,9 +90,8 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
     int u = 0;
     while (!(once[u] & ~twice[u] & bit)) ++u;
     for (int p = 0;; ++p) {
-        const int i = unitCells[kind][u][p];
-        if (open[i] & bit)
-            return fix(cellRow[i], cellCol[i], k, b, mcMedium, kind == lkRow ? "m2R" : "m2C") != 0 ? -1 : 1;
+        const int i = b.geo->unitCells[kind][u][p];
+        if (open[i] & bit) return fix(i / N, i % N, k, b, mcMedium, kind == lkRow ? "m2R" : "m2C") != 0 ? -1 : 1;
     }
 }
 
@@ -101,15 +100,16 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
 int m1(Board& b) {
     static const char* const tags[3] = {"m1R", "m1C", "m1B"};
     if (b.nearFullUnits == 0) return 0;
+    const Geometry& g = *b.geo;
     int placed = 0;
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int u = 0; u < sideSize; ++u) {
-            if (b.lineCount[kind][u] != sideSize - 1) continue;
-            for (int p = 0; p < sideSize; ++p) {
-                const int i = unitCells[kind][u][p];
+        for (int u = 0; u < g.side; ++u) {
+            if (b.lineCount[kind][u] != g.side - 1) continue;
+            for (int p = 0; p < g.side; ++p) {
+                const int i = g.unitCells[kind][u][p];
                 Cell& cell = b.cells[i];
                 if (cell.num != 0) continue;
-                if (fixByMask(cellRow[i], cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
+                if (fixByMask(g.cellRow[i], g.cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
                 ++placed;
             }
         }
@@ -118,7 +118,7 @@ int m1(Board& b) {
 }
 
 int m2bOf(Board& b, uint32_t numbers) {
-    switch (boxSize) {
+    switch (b.geo->edge) {
     case 3: return m2bOfSize<3>(b, numbers);
     case 4: return m2bOfSize<4>(b, numbers);
     default: return m2bOfSize<5>(b, numbers);
@@ -126,7 +126,7 @@ int m2bOf(Board& b, uint32_t numbers) {
 }
 
 int m1x(Board& b) {
-    switch (boxSize) {
+    switch (b.geo->edge) {
     case 3: return m1xOfSize<3>(b);
     case 4: return m1xOfSize<4>(b);
     default: return m1xOfSize<5>(b);
@@ -134,7 +134,7 @@ int m1x(Board& b) {
 }
 
 int m2rcOf(Board& b, uint32_t numbers) {
-    switch (boxSize) {
+    switch (b.geo->edge) {
     case 3: return m2rcOfSize<3>(b, numbers);
     case 4: return m2rcOfSize<4>(b, numbers);
     default: return m2rcOfSize<5>(b, numbers);
@@ -142,8 +142,8 @@ int m2rcOf(Board& b, uint32_t numbers) {
 }
 
 int lineMaskSingles(Board& b) {
-    int rc = m2bOf(b, fullMask);
+    int rc = m2bOf(b, b.geo->full);
     if (rc == 0) rc = m1x(b);
-    if (rc == 0) rc = m2rcOf(b, fullMask);
+    if (rc == 0) rc = m2rcOf(b, b.geo->full);
     return rc;
 }

@@ -5,7 +5,6 @@
 
 #include "engine/redundancy.h"
 
-#include "app/options.h"
 #include "engine/solve.h"
 #include "report/records.h"
 #include "report/report.h"
@@ -13,28 +12,23 @@
 #include "support/messages.h"
 #include "support/msgjp.h"
 
-int redundancyDepth = 0;
-RedundancyEntry redundancyList[kRedundancyLevels];
-int deepestLevel = -1;
-int listedCount = 0;
-
 namespace {
 
-int givensIn(const int* question) {
+int givensIn(const Geometry& g, const int* question) {
     int n = 0;
-    for (int i = 0; i < cellCount; ++i)
+    for (int i = 0; i < g.cells; ++i)
         if (question[i] != 0) ++n;
     return n;
 }
 
 }  // namespace
 
-void printRedundancyList() {
-    ++listedCount;
-    if (recordInCollection) recordChain();
+void printRedundancyList(Solver& s) {
+    ++s.listedCount;
+    if (recordInCollection) recordChain(s);
     uerrmsg("---Redundancy List\n---", jpRedundancyList);
-    for (int k = 0; k < deepestLevel; ++k) {
-        const RedundancyEntry& e = redundancyList[k];
+    for (int k = 0; k < s.deepestLevel; ++k) {
+        const RedundancyEntry& e = s.redundancyList[k];
         if (e.found != e.given)
             std::printf("#depth=%2d    (%d,%d)(!=%d)  \n", k + 1, e.row + 1, e.col + 1, e.given);
         else
@@ -42,13 +36,14 @@ void printRedundancyList() {
     }
 }
 
-int checkRedundancy(int flags, const int* question, int depth, int start) {
+int checkRedundancy(Solver& s, int flags, const int* question, int depth, int start) {
+    const Geometry& g = *s.geo;
     if (depth >= kRedundancyLevels) {
-        printRedundancyList();
+        printRedundancyList(s);
         uerrquestion("Too many redundancy(over %d places)", jpTooManyRedundancy, kRedundancyLevels);
     }
-    int* copy = static_cast<int*>(umalloc(static_cast<uint32_t>(cellCount * sizeof(int))));
-    std::memcpy(copy, question, static_cast<size_t>(cellCount) * sizeof(int));
+    int* copy = static_cast<int*>(umalloc(static_cast<uint32_t>(g.cells * sizeof(int))));
+    std::memcpy(copy, question, static_cast<size_t>(g.cells) * sizeof(int));
     Board* work = static_cast<Board*>(umalloc(sizeof(Board)));
     // The check's own solves: silent, from the candidate rungs on, without
     // renumbering (the givens were renumbered once by the ordinary solve).
@@ -57,41 +52,41 @@ int checkRedundancy(int flags, const int* question, int depth, int start) {
     int reached = 0;     // 0: no removal of this call succeeded yet
     int lastRemoved = -1;  // index of this call's latest successful removal
 
-    for (int i = start; i < cellCount; ++i) {
-        const int g = copy[i];
-        if (g == 0) continue;
+    for (int i = start; i < g.cells; ++i) {
+        const int given = copy[i];
+        if (given == 0) continue;
         copy[i] = 0;
-        const int row = i / sideSize;
-        const int col = i % sideSize;
+        const int row = i / g.side;
+        const int col = i % g.side;
         // Too few givens left: this one cannot go.
-        if (givensIn(copy) >= minimumGivens) {
-            int s = solveOne(solveFlags, copy, *work);
-            if (s == 0) {
-                redundancyList[depth] = {row, col, g, cellAt(*work, row, col).num};
+        if (givensIn(g, copy) >= s.minimumGivens) {
+            int solved = solveOne(s, solveFlags, copy, *work);
+            if (solved == 0) {
+                s.redundancyList[depth] = {row, col, given, cellAt(*work, row, col).num};
                 reached = depth + 1;
                 lastRemoved = i;
-                if (deepestLevel < reached) deepestLevel = reached;
-                if (reached < redundancyDepth) {
-                    result = checkRedundancy(flags, copy, depth + 1, i + 1);
+                if (s.deepestLevel < reached) s.deepestLevel = reached;
+                if (reached < s.redundancyDepth) {
+                    result = checkRedundancy(s, flags, copy, depth + 1, i + 1);
                 } else {
-                    printRedundancyList();
+                    printRedundancyList(s);
                     reportBoard(repAnswer, depth, 0, *work, 0, nullptr);
                 }
             } else if (work->flags & bfTimeout) {
                 result = 4;
             }
         }
-        copy[i] = g;
+        copy[i] = given;
         if (result != 0) break;
     }
 
-    if (reached != 0 && reached == deepestLevel && reached < redundancyDepth) {
-        printRedundancyList();
+    if (reached != 0 && reached == s.deepestLevel && reached < s.redundancyDepth) {
+        printRedundancyList(s);
         // Show the reduced question of the listed chain.
-        const int g = copy[lastRemoved];
+        const int given = copy[lastRemoved];
         copy[lastRemoved] = 0;
-        initBoard(solveFlags, copy, *work);
-        copy[lastRemoved] = g;
+        initBoard(s, solveFlags, copy, *work);
+        copy[lastRemoved] = given;
         reportBoard(repQuestion, 0, 0, *work, 0, nullptr);
     }
     ufree(work);

@@ -4,16 +4,12 @@
 
 #include <cstdio>
 
-#include "app/options.h"
 #include "engine/methods.h"
+#include "engine/solver.h"
 #include "report/report.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
-
-int questionSolveResult = 0;
-int answerCheck = auDeduced;
-int questionAnswerCheck = auDeduced;
 
 namespace {
 
@@ -21,15 +17,16 @@ namespace {
 // completion of its givens. One found makes the question ambiguous, shown as
 // the trial search shows one: both completions, the vague verdict.
 int proveAnswer(Board& b) {
+    Solver& s = *b.solver;
     int numbers[kMaxCells];
-    answerCheck = answerUniqueness(b, numbers);
-    if (answerCheck != auOther) return srSolved;
-    if (traceMode) std::printf("Vague data\n");
+    s.answerCheck = answerUniqueness(b, numbers);
+    if (s.answerCheck != auOther) return srSolved;
+    if (s.trace) std::printf("Vague data\n");
     b.flags |= bfVague;
     if (!(b.flags & bfRedundancy)) {
         Board* other = static_cast<Board*>(umalloc(sizeof(Board)));
         copyBoard(*other, b);
-        for (int i = 0; i < cellCount; ++i) other->cells[i].num = numbers[i];
+        for (int i = 0; i < b.geo->cells; ++i) other->cells[i].num = numbers[i];
         reportBoard(repAlternative, 0, 0, b, 0, nullptr);
         reportBoard(repVague, 0, 0, *other, 0, nullptr);
         ufree(other);
@@ -39,37 +36,42 @@ int proveAnswer(Board& b) {
 
 }  // namespace
 
-int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
-    trialProgressInterval = interval;
-    trialTimeLimit = limit;
-    trialCount = 0;
-    listedCount = 0;
-    int result = solveOne(flags & ~sfRedundancy, question, b);
-    questionSolveResult = result;
-    questionAnswerCheck = answerCheck;
+int solveQuestion(Solver& s, int flags, int* question, Board& b) {
+    s.trialCount = 0;
+    s.listedCount = 0;
+    int result = solveOne(s, flags & ~sfRedundancy, question, b);
+    s.questionSolveResult = result;
+    s.questionAnswerCheck = s.answerCheck;
     if (!(flags & sfRedundancy) || result != 0) return result;
 
-    deepestLevel = -1;
-    int r = checkRedundancy(flags, question, 0, 0);
-    if (listedCount != 0)
-        uerrmsg("Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, deepestLevel, redundancyDepth,
-                listedCount);
+    s.deepestLevel = -1;
+    int r = checkRedundancy(s, flags, question, 0, 0);
+    if (s.listedCount != 0)
+        uerrmsg("Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel, s.redundancyDepth,
+                s.listedCount);
     else
         uerrmsg("No Redundancy", jpNoRedundancy);
     return r;
 }
 
-int solveOne(int flags, int* question, Board& b) {
-    int rc = initBoard(flags, question, b);
-    redundancyDepth = flags >> sfDepthShift;
+int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
+    Solver& s = defaultSolver();
+    s.progressInterval = interval;
+    s.timeLimit = limit;
+    return solveQuestion(s, flags, question, b);
+}
+
+int solveOne(Solver& s, int flags, int* question, Board& b) {
+    int rc = initBoard(s, flags, question, b);
+    s.redundancyDepth = flags >> sfDepthShift;
     if (!(flags & sfQuietQuestion)) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
     if (rc != 0) {
         if (flags & sfQuietQuestion) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
-        if (rc == ibTooFewGivens) uerrquestion("Specify minimum %d init data", jpMinimumGivens, minimumGivens);
+        if (rc == ibTooFewGivens) uerrquestion("Specify minimum %d init data", jpMinimumGivens, s.minimumGivens);
         uerrquestion("Initial data error(rc=%d)", jpInitialDataError, rc);
     }
-    beginGuesses();
-    answerCheck = auDeduced;
+    beginGuesses(s);
+    s.answerCheck = auDeduced;
     int result = solveBoard(b);
     if (result == srSolved) result = proveAnswer(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
@@ -79,8 +81,11 @@ int solveOne(int flags, int* question, Board& b) {
     return result;
 }
 
+int solveOne(int flags, int* question, Board& b) { return solveOne(defaultSolver(), flags, question, b); }
+
 int solveBoard(Board& b) {
-    for (int cycle = 0; cycle < cellCount; ++cycle) {
+    const int cells = b.geo->cells;
+    for (int cycle = 0; cycle < cells; ++cycle) {
         const int start = b.seq;
         int rc;
         if (b.flags & bfFullLadder) {
@@ -102,7 +107,7 @@ int solveBoard(Board& b) {
             if (m4(b) == -1) return srConflict;
             continue;
         }
-        if (b.seq == cellCount) break;
+        if (b.seq == cells) break;
         if (b.seq != start) continue;
         rc = m9(b);
         if (rc == tsSolved) return srSolved;
@@ -115,17 +120,18 @@ int solveBoard(Board& b) {
 }
 
 int verifyBoard(const Board& b) {
+    const Geometry& g = *b.geo;
     bool duplicate = false;
     bool incomplete = false;
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int u = 0; u < sideSize; ++u) {
+        for (int u = 0; u < g.side; ++u) {
             uint32_t seen = 0;
-            for (int p = 0; p < sideSize; ++p) {
-                const uint32_t bit = numBit[b.cells[unitCells[kind][u][p]].num];
+            for (int p = 0; p < g.side; ++p) {
+                const uint32_t bit = numBit[b.cells[g.unitCells[kind][u][p]].num];
                 if (seen & bit) duplicate = true;
                 seen |= bit;
             }
-            if (seen != fullMask) incomplete = true;
+            if (seen != g.full) incomplete = true;
         }
     }
     if (duplicate) return srConflict;

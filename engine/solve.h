@@ -5,6 +5,7 @@
 
 #include "engine/board.h"
 #include "engine/redundancy.h"
+#include "engine/solver.h"
 #include "engine/trial.h"
 
 // Result codes of a solve.
@@ -14,16 +15,17 @@ const int srConflict = 8;
 const int srVague = 12;
 const int srTimeout = 20;
 
+// The solve of one question on solver s (its settings: size, least number
+// of givens, time limit, progress interval), the redundancy check after it
+// when the flags ask. The solver keeps the results: the ordinary solve's
+// (questionSolveResult, before any redundancy check), how a solved answer
+// was known to be the only one (answerCheck: auDeduced, auUnique, or
+// auUnknown when the searches ran out of budget; auOther when another
+// completion was found and the solve ended vague), and the trial counter.
+int solveQuestion(Solver& s, int flags, int* question, Board& b);
+// The same on the command line's default solver, with these clock settings.
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit);
-// Result of the ordinary solve of the question in hand, before any
-// redundancy check.
-extern int questionSolveResult;
-// How the latest solve that ended solved knew its answer to be the only
-// one (auDeduced, auUnique, or auUnknown when the searches ran out of
-// budget); auOther when it found another completion and ended vague.
-extern int answerCheck;
-// The same for the ordinary solve of the question in hand.
-extern int questionAnswerCheck;
+int solveOne(Solver& s, int flags, int* question, Board& b);
 int solveOne(int flags, int* question, Board& b);
 int solveBoard(Board& b);
 int verifyBoard(const Board& b);

@@ -25,22 +25,10 @@ namespace {
 // out of budget, filter nothing.
 const long kCountBudget = 100000;
 
-struct CompletionCount {
-    bool valid;
-    int size;                   // sideSize when counted
-    int result;                 // ccNone, ccOne, ccMany or ccUnknown
-    int grid[kMaxCells];        // placed numbers of the counted Board
-    int solution[kMaxCells];    // its completion when result is ccOne
-    int second[kMaxCells];      // with ccMany, two different completions
-};
-
-CompletionCount counted;
-bool filterOn = false;  // while a depth-0 trial search runs with a useful count
-
 // True when b holds every number of the counted Board (it descends from it).
-bool holdsCounted(const Board& b) {
-    if (!counted.valid || counted.size != sideSize) return false;
-    for (int i = 0; i < cellCount; ++i)
+bool holdsCounted(const CompletionCount& counted, const Board& b) {
+    if (!counted.valid || counted.size != b.geo->side) return false;
+    for (int i = 0; i < b.geo->cells; ++i)
         if (counted.grid[i] != 0 && b.cells[i].num != counted.grid[i]) return false;
     return true;
 }
@@ -51,30 +39,17 @@ bool holdsCounted(const Board& b) {
 // that is recounted. The count works within the Board's candidate masks,
 // which only hold deductions from its numbers, so the completions are the
 // same as those of the numbers alone.
-void countMainBoard(const Board& b) {
-    if (holdsCounted(b) && counted.result != ccMany) return;
-    for (int i = 0; i < cellCount; ++i) counted.grid[i] = b.cells[i].num;
-    counted.size = sideSize;
+void countMainBoard(CompletionCount& counted, const Board& b) {
+    if (holdsCounted(counted, b) && counted.result != ccMany) return;
+    for (int i = 0; i < b.geo->cells; ++i) counted.grid[i] = b.cells[i].num;
+    counted.size = b.geo->side;
     counted.result = countBoardCompletions(b, 2, kCountBudget, counted.solution, counted.second);
     counted.valid = true;
 }
 
 // The main Board's guesses. Every other placement of a solve is a sound
 // deduction, so an answer reached through guesses is the only completion
-// unless another completion differs from it in a guessed cell. Kept for the
-// solve in hand: its guessed cells and numbers in order, and the count that
-// its first depth-0 trial search took (ccUnknown when none was taken).
-struct Guesses {
-    int count;
-    int cells[kMaxCells];
-    int numbers[kMaxCells];
-    bool counted;
-    int result;
-    int first[kMaxCells];
-    int second[kMaxCells];
-};
-
-Guesses guesses;
+// unless another completion differs from it in a guessed cell.
 
 // The chain of a depth-0 trial search under the filter. There one number
 // is tried per level, so the search is a chain of trial Boards T1 .. TD,
@@ -85,22 +60,11 @@ Guesses guesses;
 // level shorter. So the chain is kept, and at a stall on a Board equal to
 // Tj its next number is placed at once, with the trials and the clock
 // counted as the search would have counted them.
-struct Chain {
-    bool valid;
-    int depth;                      // D
-    int next;                       // the level whose Board the main Board should equal
-    int cells[kMaxTrialDepth + 1];  // per level: the cell tried on its Board
-    int numbers[kMaxTrialDepth + 1];
-    int seq[kMaxTrialDepth + 1];    // and that Board's placements and fingerprint
-    uint64_t print[kMaxTrialDepth + 1];
-};
-
-Chain chain;
 
 // Fingerprint of what the ladder reads of a Board's cells.
 uint64_t fingerprint(const Board& b) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(b.seq);
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < b.geo->cells; ++i) {
         const Cell& c = b.cells[i];
         h ^= static_cast<uint64_t>(c.cmask) | static_cast<uint64_t>(c.num) << 32 | static_cast<uint64_t>(c.pairUsed) << 40;
         h *= 0x100000001B3ull;
@@ -117,24 +81,25 @@ const long kOtherBudget25 = 500000;
 
 // Whether the givens of b with answer's numbers in the guessed cells before
 // guess i have a completion with another number in guessed cell i.
-int otherAtGuess(const Board& b, const int* answer, int i, int* other) {
+int otherAtGuess(const Board& b, const Guesses& guesses, const int* answer, int i, int* other) {
+    const int edge = b.geo->edge;
     int grid[kMaxCells];
-    for (int c = 0; c < cellCount; ++c) grid[c] = b.cells[c].level == 0 ? b.cells[c].num : 0;
+    for (int c = 0; c < b.geo->cells; ++c) grid[c] = b.cells[c].level == 0 ? b.cells[c].num : 0;
     for (int j = 0; j < i; ++j) grid[guesses.cells[j]] = answer[guesses.cells[j]];
     const int cell = guesses.cells[i];
     grid[cell] = 0;
-    if (boxSize == 3) {
+    if (edge == 3) {
         const int r = countOtherCompletions(grid, 3, cell, answer[cell], kOtherBudget9, answer, other);
         return r == ccUnknown ? ocUnknown : r == 0 ? ocNone : ocFound;
     }
-    const long budget = boxSize == 4 ? kOtherBudget16 : kOtherBudget25;
-    return otherCompletion(grid, boxSize, cell, answer[cell], answer, budget, other);
+    const long budget = edge == 4 ? kOtherBudget16 : kOtherBudget25;
+    return otherCompletion(grid, edge, cell, answer[cell], answer, budget, other);
 }
 
 // True when Board b can have no completion: it disagrees with S somewhere.
-bool deadBoard(const Board& b) {
+bool deadBoard(const CompletionCount& counted, const Board& b) {
     if (counted.result == ccNone) return true;
-    for (int i = 0; i < cellCount; ++i) {
+    for (int i = 0; i < b.geo->cells; ++i) {
         const int num = b.cells[i].num;
         if (num != 0 && num != counted.solution[i]) return true;
     }
@@ -143,34 +108,28 @@ bool deadBoard(const Board& b) {
 
 }  // namespace
 
-int trialCount = 0;
-long trialStart = 0;
-long lastProgress = 0;
-int trialTimeLimit = 0;
-int trialProgressInterval = 0;
-int timeoutSeconds = 0;
-
 namespace {
 
 // Counts one trial: starts the clock at the first, and every few trials
 // writes the progress line when due and stops at the time limit (-1).
 int countTrial(Board& b) {
-    if (trialCount == 0) {
-        trialStart = static_cast<long>(std::time(nullptr));
-        lastProgress = trialStart;
+    Solver& s = *b.solver;
+    if (s.trialCount == 0) {
+        s.trialStart = static_cast<long>(std::time(nullptr));
+        s.lastProgress = s.trialStart;
     }
-    ++trialCount;
-    if (trialCount % kTrialsPerClockRead == 0) {
+    ++s.trialCount;
+    if (s.trialCount % kTrialsPerClockRead == 0) {
         long now = static_cast<long>(std::time(nullptr));
-        if (trialProgressInterval != 0 && now - lastProgress >= trialProgressInterval) {
+        if (s.progressInterval != 0 && now - s.lastProgress >= s.progressInterval) {
             std::fflush(stdout);  // keeps the order of a combined log
-            std::fprintf(stderr, "processing ... %5d times trial,%4d sec expired.\n", trialCount,
-                         static_cast<int>(now - trialStart));
-            lastProgress = now;
+            std::fprintf(stderr, "processing ... %5d times trial,%4d sec expired.\n", s.trialCount,
+                         static_cast<int>(now - s.trialStart));
+            s.lastProgress = now;
         }
-        if (trialTimeLimit != 0 && now - trialStart >= trialTimeLimit) {
-            timeoutSeconds = static_cast<int>(now - trialStart);
-            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, timeoutSeconds);
+        if (s.timeLimit != 0 && now - s.trialStart >= s.timeLimit) {
+            s.timeoutSeconds = static_cast<int>(now - s.trialStart);
+            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, s.timeoutSeconds);
             b.flags |= bfTimeout;
             return tsStopped;
         }
@@ -183,12 +142,13 @@ int countTrial(Board& b) {
 int pickTrialCell(Board& b, int& row, int& col) {
     if (countTrial(b) == tsStopped) return tsStopped;
     int best = kTrialCandidateCap;
-    for (int i = 0; i < cellCount; ++i) {
+    const int side = b.geo->side;
+    for (int i = 0; i < b.geo->cells; ++i) {
         int n = b.cells[i].ccntr;
         if (n != 0 && n < best) {
             best = n;
-            row = i / sideSize;
-            col = i % sideSize;
+            row = i / side;
+            col = i % side;
         }
     }
     return best != kTrialCandidateCap ? 1 : 0;
@@ -199,11 +159,12 @@ namespace {
 // The main Board's placement after a trial search whose solution was
 // completed at the given depth.
 void placeGuess(Board& b, int row, int col, int number, int depth) {
+    Guesses& guesses = b.solver->guesses;
     b.dropCase = nullptr;
     const int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
     char tag[16];
     std::snprintf(tag, sizeof tag, "m9:%2d", depth);
-    guesses.cells[guesses.count] = row * sideSize + col;
+    guesses.cells[guesses.count] = row * b.geo->side + col;
     guesses.numbers[guesses.count] = number;
     ++guesses.count;
     fix(row, col, number, b, code, tag);
@@ -213,6 +174,7 @@ void placeGuess(Board& b, int row, int col, int number, int depth) {
 // chain: its trials (one per level left, the first already counted by
 // pickTrialCell), then the level's number, completed D - j levels deeper.
 int placeFromChain(Board& b, int row, int col) {
+    TrialChain& chain = b.solver->chain;
     const int j = chain.next;
     for (int k = j + 1; k < chain.depth; ++k)
         if (countTrial(b) == tsStopped) {
@@ -220,7 +182,7 @@ int placeFromChain(Board& b, int row, int col) {
             return tsStopped;
         }
     chain.next = j + 1;
-    filterOn = false;
+    b.solver->filterOn = false;
     placeGuess(b, row, col, chain.numbers[j], chain.depth - j);
     return tsPlaced;
 }
@@ -228,6 +190,11 @@ int placeFromChain(Board& b, int row, int col) {
 }  // namespace
 
 int m9(Board& b) {
+    Solver& s = *b.solver;
+    const Geometry& g = *b.geo;
+    CompletionCount& counted = s.counted;
+    TrialChain& chain = s.chain;
+    bool& filterOn = s.filterOn;
     const int d = b.trialDepth;
     if (d == kMaxTrialDepth) return tsNone;
     int row = 0, col = 0;
@@ -237,27 +204,28 @@ int m9(Board& b) {
     int candidates[kMaxSide];
     int count = 0;
     const uint32_t cmask = cellAt(b, row, col).cmask;
-    for (int k = 1; k <= sideSize; ++k)
+    for (int k = 1; k <= g.side; ++k)
         if (cmask & numBit[k]) candidates[count++] = k;
 
     // Each depth-0 search sets the filter for itself and the levels below.
     if (d == 0) {
         filterOn = false;
-        if (!traceMode) {
-            countMainBoard(b);
+        if (!s.trace) {
+            countMainBoard(counted, b);
             filterOn = counted.result == ccNone || counted.result == ccOne;
+            Guesses& guesses = s.guesses;
             if (!guesses.counted) {
                 guesses.counted = true;
                 guesses.result = counted.result;
                 if (counted.result == ccMany) {
-                    std::memcpy(guesses.first, counted.solution, sizeof(int) * static_cast<size_t>(cellCount));
-                    std::memcpy(guesses.second, counted.second, sizeof(int) * static_cast<size_t>(cellCount));
+                    std::memcpy(guesses.first, counted.solution, sizeof(int) * static_cast<size_t>(g.cells));
+                    std::memcpy(guesses.second, counted.second, sizeof(int) * static_cast<size_t>(g.cells));
                 }
             }
         }
     }
 
-    const int cell = row * sideSize + col;
+    const int cell = row * g.side + col;
     if (d == 0) {
         const int j = chain.next;
         if (filterOn && chain.valid && j < chain.depth && chain.cells[j] == cell && chain.seq[j] == b.seq &&
@@ -273,7 +241,7 @@ int m9(Board& b) {
 
     // A trial copy differs from the Board only in the tried cell, so it is
     // dead when the Board is, or when v is not S's number there.
-    const bool boardDead = filterOn && deadBoard(b);
+    const bool boardDead = filterOn && deadBoard(counted, b);
 
     Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
     Board& trial = boards[0];
@@ -285,7 +253,7 @@ int m9(Board& b) {
         if (filterOn && (boardDead || v != counted.solution[cell])) continue;
         copyBoard(trial, b);
         trial.trialDepth = d + 1;
-        if (!traceMode) trial.flags &= ~bfPilot;
+        if (!s.trace) trial.flags &= ~bfPilot;
         if (fix(row, col, v, trial, mcHard, "m9") != fxPlaced) continue;
         int r = solveBoard(trial);
         if (trial.flags & bfVague) {
@@ -301,12 +269,12 @@ int m9(Board& b) {
         if (r != srSolved) continue;
         found = v;
         ++solutions;
-        if (traceMode) reportBoard(repAnswer, 0, 0, trial, 0, nullptr);
+        if (s.trace) reportBoard(repAnswer, 0, 0, trial, 0, nullptr);
         if (solutions == 1) {
             copyBoard(saved, trial);
             continue;
         }
-        if (traceMode) std::printf("Vague data\n");
+        if (s.trace) std::printf("Vague data\n");
         solutions = 0;
         b.flags |= bfVague;
         if (!(b.flags & bfRedundancy)) {
@@ -337,28 +305,30 @@ int m9(Board& b) {
     return tsPlaced;
 }
 
-void beginGuesses() {
-    guesses.count = 0;
-    guesses.counted = false;
-    guesses.result = ccUnknown;
-    chain.valid = false;
+void beginGuesses(Solver& s) {
+    s.guesses.count = 0;
+    s.guesses.counted = false;
+    s.guesses.result = ccUnknown;
+    s.chain.valid = false;
 }
 
 int answerUniqueness(const Board& b, int* other) {
+    const Guesses& guesses = b.solver->guesses;
+    const int cells = b.geo->cells;
     if (guesses.count == 0) return auDeduced;
     int answer[kMaxCells];
-    for (int c = 0; c < cellCount; ++c) answer[c] = b.cells[c].num;
+    for (int c = 0; c < cells; ++c) answer[c] = b.cells[c].num;
     if (guesses.result == ccOne) return auUnique;
     if (guesses.result == ccMany) {
-        const int* pick = std::memcmp(guesses.first, answer, sizeof(int) * static_cast<size_t>(cellCount)) != 0
+        const int* pick = std::memcmp(guesses.first, answer, sizeof(int) * static_cast<size_t>(cells)) != 0
                               ? guesses.first
                               : guesses.second;
-        std::memcpy(other, pick, sizeof(int) * static_cast<size_t>(cellCount));
+        std::memcpy(other, pick, sizeof(int) * static_cast<size_t>(cells));
         return auOther;
     }
     bool unknown = false;
     for (int i = 0; i < guesses.count; ++i) {
-        const int r = otherAtGuess(b, answer, i, other);
+        const int r = otherAtGuess(b, guesses, answer, i, other);
         if (r == ocFound) return auOther;
         if (r == ocUnknown) unknown = true;
     }

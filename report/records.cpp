@@ -238,25 +238,26 @@ void oneLineForm(const int* values, int n, char* out) {
 }
 
 void boardOneLine(const Board& b, char* out) {
-    for (int i = 0; i < cellCount; ++i) out[i] = oneLineChar(b.cells[i].num);
-    out[cellCount] = '\0';
+    const int cells = b.geo->cells;
+    for (int i = 0; i < cells; ++i) out[i] = oneLineChar(b.cells[i].num);
+    out[cells] = '\0';
 }
 
 void recordStep(const Board& b, int row, int col, const char* level, const char* tag) {
     RecordStep step;
     step.row = row + 1;
     step.col = col + 1;
-    step.num = b.cells[row * sideSize + col].num;
+    step.num = b.cells[row * b.geo->side + col].num;
     step.level = level;
     std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
     recordInCollection->steps.push_back(step);
 }
 
-void recordChain() {
+void recordChain(const Solver& s) {
     RecordChain chain;
     chain.length = 0;
-    for (int k = 0; k < deepestLevel && k < kRedundancyLevels; ++k) {
-        const RedundancyEntry& e = redundancyList[k];
+    for (int k = 0; k < s.deepestLevel && k < kRedundancyLevels; ++k) {
+        const RedundancyEntry& e = s.redundancyList[k];
         chain.entries[chain.length][0] = e.row + 1;
         chain.entries[chain.length][1] = e.col + 1;
         chain.entries[chain.length][2] = e.given;
@@ -288,23 +289,25 @@ const long kRecordCountBudget = 2000000;
 void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int ordinary, int result,
                      bool withRedundancy, bool utf8) {
     static const char kTimeout[] = "timeout";
-    r.size = sideSize;
+    const Solver& s = *b.solver;
+    const Geometry& g = *b.geo;
+    r.size = g.side;
     r.givens = 0;
-    for (int i = 0; i < cellCount; ++i)
+    for (int i = 0; i < g.cells; ++i)
         if (question[i] != 0) ++r.givens;
-    r.trials = trialCount;
-    oneLineForm(question, boxSize, r.question);
+    r.trials = s.trialCount;
+    oneLineForm(question, g.edge, r.question);
     // The exact count of the givens' completions. A solve that ended solved
     // or vague knows it: one (its deductions, or its proof that the answer
     // is the only completion), unknown (null) when that proof ran out of
     // budget, two or more for an ambiguous question. Any other end is
     // counted here, within a budget.
     if (ordinary == srSolved) {
-        r.solutions = questionAnswerCheck == auUnknown ? -1 : 1;
+        r.solutions = s.questionAnswerCheck == auUnknown ? -1 : 1;
     } else if (ordinary == srVague) {
         r.solutions = 2;
     } else {
-        const int count = countCompletions(question, boxSize, 2, kRecordCountBudget, nullptr);
+        const int count = countCompletions(question, g.edge, 2, kRecordCountBudget, nullptr);
         r.solutions = count == ccUnknown ? -1 : count;
     }
     switch (ordinary) {
@@ -318,13 +321,13 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int
         r.level = solveLevelWord(b.levelBits);
         boardOneLine(b, r.solution);
         if (withRedundancy) {
-            r.redundancyLevel = listedCount != 0 ? deepestLevel : 0;
-            r.redundancyListed = listedCount;
+            r.redundancyLevel = s.listedCount != 0 ? s.deepestLevel : 0;
+            r.redundancyListed = s.listedCount;
         }
         // The redundancy check ran out of time: the question fails as a time-out.
         if (result != srSolved) r.result = kTimeout;
     } else if (ordinary == srUnfinished) {
         boardOneLine(b, r.solution);
     }
-    if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, timeoutSeconds);
+    if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, s.timeoutSeconds);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/solver.h"
 
 // One placement of the main Board (with /P), 1-based row and column.
 struct RecordStep {
@@ -88,5 +89,5 @@ void boardOneLine(const Board& b, char* out);
 // two boards of an ambiguous question.
 extern QuestionRecord* recordInCollection;
 void recordStep(const Board& b, int row, int col, const char* level, const char* tag);
-void recordChain();  // the chain that the redundancy list shows now
+void recordChain(const Solver& s);  // the chain that s's redundancy list shows now
 void recordVagueBoard(bool first, const Board& b);

@@ -5,6 +5,7 @@
 
 #include "engine/redundancy.h"
 #include "engine/solve.h"
+#include "engine/solver.h"
 #include "report/records.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -27,9 +28,9 @@ const char* solveLevelWord(int levelBits) {
 
 namespace {
 
-bool inRedundancyList(int row, int col, int last) {
+bool inRedundancyList(const Solver& s, int row, int col, int last) {
     for (int k = 0; k <= last && k < kRedundancyLevels; ++k)
-        if (redundancyList[k].row == row && redundancyList[k].col == col) return true;
+        if (s.redundancyList[k].row == row && s.redundancyList[k].col == col) return true;
     return false;
 }
 
@@ -44,7 +45,7 @@ char* putCell(char* p, char mark, int num) {
 }
 
 char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& b) {
-    const Cell& cell = b.cells[r * sideSize + c];
+    const Cell& cell = b.cells[r * b.geo->side + c];
     if (cell.num == 0) {
         std::memcpy(p, "   _", 4);
         return p + 4;
@@ -56,7 +57,7 @@ char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& 
     }
     if (b.flags & bfRedundancy) {
         if (cell.level == 0) return putCell(p, '*', cell.num);
-        if (inRedundancyList(r, c, row)) return putCell(p, '=', cell.num);
+        if (inRedundancyList(*b.solver, r, c, row)) return putCell(p, '=', cell.num);
         return putCell(p, ' ', cell.num);
     }
     if (kind == repStep && r == row && c == col) return putCell(p, '*', cell.num);
@@ -67,19 +68,20 @@ char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& 
 // The grid is built a row at a time and written in one piece.
 void printGrid(int kind, int row, int col, const Board& b) {
     char line[3 + kMaxSide * 4 + kMaxBoxSize * 2 + 2];
-    for (int r = 0; r < sideSize; ++r) {
+    const int side = b.geo->side, edge = b.geo->edge;
+    for (int r = 0; r < side; ++r) {
         char* p = line;
         std::memcpy(p, "   ", 3);
         p += 3;
-        for (int c = 0; c < sideSize; ++c) {
+        for (int c = 0; c < side; ++c) {
             p = printCell(p, kind, row, col, r, c, b);
-            if (c % boxSize == boxSize - 1) {
+            if (c % edge == edge - 1) {
                 *p++ = ' ';
                 *p++ = ' ';
             }
         }
         *p++ = '\n';
-        if (r % boxSize == boxSize - 1) *p++ = '\n';
+        if (r % edge == edge - 1) *p++ = '\n';
         std::fwrite(line, 1, static_cast<size_t>(p - line), stdout);
     }
 }
@@ -98,7 +100,7 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
         if (recordInCollection && b.trialDepth == 0)
             recordStep(b, row, col, stepLevelWord(b.levelBits, code), tag);
         std::printf("Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
-        if (traceMode && tag) std::printf(" %s %s---\n", tag, dropText);
+        if (b.solver->trace && tag) std::printf(" %s %s---\n", tag, dropText);
         else std::fputs("\n", stdout);
         break;
     case repAlternative:
@@ -135,9 +137,9 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
         uerrbeep();
         break;
     case repFailure:
-        if (traceMode) dumpBoard(b);
+        if (b.solver->trace) dumpBoard(b);
         printCandidates(b);
-        uerrmsg("?????? Failure (%d space remained) ??????", jpFailure, cellCount - b.seq);
+        uerrmsg("?????? Failure (%d space remained) ??????", jpFailure, b.geo->cells - b.seq);
         uerrbeep();
         break;
     default:
@@ -147,6 +149,7 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 
 void printCandidates(const Board& b) {
     uerrmsg("------ Remaining Candidate List ------\n", jpCandidateHeader);
+    const int sideSize = b.geo->side, boxSize = b.geo->edge;
     for (int r = 0; r < sideSize; ++r) {
         std::fputs("      ", stdout);
         for (int c = 0; c < sideSize; ++c) {
@@ -173,6 +176,7 @@ void printCandidates(const Board& b) {
 }
 
 void dumpBoard(const Board& b) {
+    const int sideSize = b.geo->side;
     std::printf("------ seq=%d ----\n", b.seq);
     std::printf("\n num     \n");
     for (int r = 0; r < sideSize; ++r) {

@@ -151,11 +151,11 @@ TEST_F(BoardTest, DuplicatedGivenPrintsTheTraceLineOnlyInTraceMode) {
     load("5..5.....7");
     std::string out = capture([&] { EXPECT_EQ(4, initBoard(sfTrace, q, b)); });
     EXPECT_EQ("fix failed dup data row=0,col=3,num=5\n", out);
-    EXPECT_TRUE(traceMode);
+    EXPECT_TRUE(defaultSolver().trace);
 
     out = capture([&] { EXPECT_EQ(4, initBoard(0, q, b)); });
     EXPECT_EQ("", out);
-    EXPECT_FALSE(traceMode);
+    EXPECT_FALSE(defaultSolver().trace);
 }
 
 TEST_F(BoardTest, InitBoardStopsAtTheDuplicatedGivenWithTheEarlierGivensPlaced) {
@@ -211,13 +211,13 @@ TEST_F(BoardTest, InitBoardSetsTheBoardFlagsAndTraceModeFromTheSolveFlags) {
     };
     load(kSolution);
     for (const Case& k : cases) {
-        traceMode = !k.trace;
+        defaultSolver().trace = !k.trace;
         b.flags = 0xFFFF0000u;  // anything left over is cleared
         b.trialDepth = 3;
         b.dropCase = "m6r";
         EXPECT_EQ(0, initBoard(k.solveFlags, q, b)) << k.solveFlags;
         EXPECT_EQ(k.boardFlags, b.flags) << k.solveFlags;
-        EXPECT_EQ(k.trace, traceMode) << k.solveFlags;
+        EXPECT_EQ(k.trace, defaultSolver().trace) << k.solveFlags;
         EXPECT_EQ(0, b.trialDepth);
         EXPECT_EQ(nullptr, b.dropCase);
         EXPECT_EQ(81, b.seq);
@@ -365,7 +365,7 @@ TEST_F(BoardDeathTest, AMaskThatDisagreesWithAZeroCountIsAnInternalError) {
 
 TEST_F(BoardDeathTest, InTraceModeACountThatDisagreesWithItsMaskIsAnInternalError) {
     cellAt(b, 0, 5).ccntr = 5;  // nine candidates in the mask
-    traceMode = true;
+    defaultSolver().trace = true;
     EXPECT_EXIT(
         {
             stdoutToStderr();

@@ -81,17 +81,17 @@ TEST_F(GenerateTest, GradingPrintsNothingAndLeavesTheSolverAsItWas) {
     std::vector<int> q(81);
     for (int i = 0; i < 81; ++i) q[i] = text[i] >= '1' && text[i] <= '9' ? text[i] - '0' : 0;
     setSize(4);
-    trialCount = 123;
-    trialTimeLimit = 45;
-    trialProgressInterval = 6;
+    defaultSolver().trialCount = 123;
+    defaultSolver().timeLimit = 45;
+    defaultSolver().progressInterval = 6;
     int level = -1;
     EXPECT_EQ(capture([&] { level = gradeQuestion(3, q.data(), 15); }), "");
     EXPECT_EQ(level, 4);
     EXPECT_STREQ(levelWord(level), "Hard+");
     EXPECT_EQ(boxSize, 4);
-    EXPECT_EQ(trialCount, 123);
-    EXPECT_EQ(trialTimeLimit, 45);
-    EXPECT_EQ(trialProgressInterval, 6);
+    EXPECT_EQ(defaultSolver().trialCount, 123);
+    EXPECT_EQ(defaultSolver().timeLimit, 45);
+    EXPECT_EQ(defaultSolver().progressInterval, 6);
 }
 
 TEST_F(GenerateTest, AnAttemptSeedChainIsFixed) {

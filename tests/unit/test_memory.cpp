@@ -283,7 +283,7 @@ TEST_F(MemoryTest, ASolveThatNeedsTrialsGivesBackEveryBlock) {
     const MemAccount after = umemaccount();
     ASSERT_EQ(srSolved, rc) << out;
     EXPECT_GT(after.allocated, before.allocated) << "the trial search took its boards from the manager";
-    EXPECT_GT(trialCount, 0);
+    EXPECT_GT(defaultSolver().trialCount, 0);
     EXPECT_EQ(before.holding, after.holding);
     EXPECT_GT(after.highWater, before.holding);
 

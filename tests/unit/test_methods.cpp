@@ -40,9 +40,9 @@ protected:
     // traced; returns the output.
     std::string traced(const std::function<void()>& body) {
         b.flags |= bfPilot;
-        traceMode = true;
+        defaultSolver().trace = true;
         std::string out = capture(body);
-        traceMode = false;
+        defaultSolver().trace = false;
         b.flags &= ~bfPilot;
         return out;
     }
@@ -680,16 +680,16 @@ TEST_F(MethodTest, M9OnABoardWithTwoSolutionsSetsTheVagueFlag) {
     for (int i = 0; i < 81; ++i) q[i] = kSolution[i] - '0';
     q[3 * 9 + 5] = q[3 * 9 + 8] = q[4 * 9 + 5] = q[4 * 9 + 8] = 0;
     ASSERT_EQ(0, initBoard(sfFullLadder | sfQuietSteps, q, b));
-    trialCount = 0;
-    trialTimeLimit = 0;
-    trialProgressInterval = 0;
+    defaultSolver().trialCount = 0;
+    defaultSolver().timeLimit = 0;
+    defaultSolver().progressInterval = 0;
     const int32_t holding = umemaccount().holding;
     int rc = -5;
     std::string out = capture([&] { rc = solveBoard(b); });
     EXPECT_EQ(srVague, rc);
     EXPECT_NE(0u, b.flags & bfVague);
     EXPECT_EQ(0u, b.flags & bfConflict);
-    EXPECT_EQ(1, trialCount);
+    EXPECT_EQ(1, defaultSolver().trialCount);
     EXPECT_EQ(77, b.seq) << "nothing is placed on the main board";
     EXPECT_NE(std::string::npos, out.find("\n#  OR\n\n# ------ Answer ------\n\n")) << out;
     EXPECT_NE(std::string::npos, out.find("# ?????? Question data is vague ??????\n")) << out;
@@ -700,15 +700,15 @@ TEST_F(MethodTest, M9OnTwoSolutionsInTraceModeAndOnARedundancyBoard) {
     int q[kMaxCells] = {};
     for (int i = 0; i < 81; ++i) q[i] = kSolution[i] - '0';
     q[3 * 9 + 5] = q[3 * 9 + 8] = q[4 * 9 + 5] = q[4 * 9 + 8] = 0;
-    trialTimeLimit = 0;
-    trialProgressInterval = 0;
+    defaultSolver().timeLimit = 0;
+    defaultSolver().progressInterval = 0;
 
     // Trace mode: each solution is shown as it is found, then "Vague data".
     ASSERT_EQ(0, initBoard(sfTrace | sfFullLadder | sfQuietSteps, q, b));
-    trialCount = 0;
+    defaultSolver().trialCount = 0;
     int rc = -5;
     std::string out = capture([&] { rc = solveBoard(b); });
-    traceMode = false;
+    defaultSolver().trace = false;
     EXPECT_EQ(srVague, rc);
     const std::string success = "# ====== Success ======  Hard !!\n";
     const size_t first = out.find(success);
@@ -719,7 +719,7 @@ TEST_F(MethodTest, M9OnTwoSolutionsInTraceModeAndOnARedundancyBoard) {
 
     // A redundancy-check board prints neither solution.
     ASSERT_EQ(0, initBoard(sfFullLadder | sfQuietSteps | sfRedundancy, q, b));
-    trialCount = 0;
+    defaultSolver().trialCount = 0;
     out = capture([&] { rc = solveBoard(b); });
     EXPECT_EQ(srVague, rc);
     EXPECT_NE(0u, b.flags & bfVague);
@@ -734,15 +734,15 @@ TEST_F(MethodTest, M9PlacesTheOnlyNumberThatLeadsToASolutionWithItsDepth) {
     ASSERT_EQ(0, initBoard(sfFullLadder, q, b));
     takeOut(3, 5, 3);
     b.dropCase = "m6r";
-    trialCount = 0;
-    trialTimeLimit = 0;
-    trialProgressInterval = 0;
+    defaultSolver().trialCount = 0;
+    defaultSolver().timeLimit = 0;
+    defaultSolver().progressInterval = 0;
     const int32_t holding = umemaccount().holding;
 
-    traceMode = true;
+    defaultSolver().trace = true;
     int rc = -5;
     std::string out = capture([&] { rc = m9(b); });
-    traceMode = false;
+    defaultSolver().trace = false;
     EXPECT_EQ(1, rc);
     EXPECT_EQ(1, cellAt(b, 3, 5).num);
     EXPECT_EQ(mcHard, cellAt(b, 3, 5).level);
@@ -768,24 +768,24 @@ TEST_F(MethodTest, M9PlacesTheOnlyNumberThatLeadsToASolutionWithItsDepth) {
 TEST_F(MethodTest, M9FindsNoCellWhenEveryOpenCellHasTenOrMoreCandidates) {
     setSize(4);
     clear();
-    trialCount = 0;
-    trialTimeLimit = 0;
-    trialProgressInterval = 0;
+    defaultSolver().trialCount = 0;
+    defaultSolver().timeLimit = 0;
+    defaultSolver().progressInterval = 0;
     EXPECT_EQ(0, m9(b));
-    EXPECT_EQ(1, trialCount) << "the trial is counted";
+    EXPECT_EQ(1, defaultSolver().trialCount) << "the trial is counted";
     EXPECT_EQ(0, b.seq);
 
-    trialCount = 0;
+    defaultSolver().trialCount = 0;
     EXPECT_EQ(srUnfinished, solveBoard(b));
-    EXPECT_EQ(1, trialCount);
+    EXPECT_EQ(1, defaultSolver().trialCount);
 }
 
 TEST_F(MethodTest, M9AtDepthFifteenDeclinesWithoutCountingATrial) {
     setCands(0, 0, {1, 2});
     b.trialDepth = kMaxTrialDepth;
-    trialCount = 0;
+    defaultSolver().trialCount = 0;
     EXPECT_EQ(0, m9(b));
-    EXPECT_EQ(0, trialCount);
+    EXPECT_EQ(0, defaultSolver().trialCount);
     EXPECT_EQ(0, b.seq);
 }
 

@@ -32,11 +32,11 @@ class ReportTest : public EmptyBoardTest {
 protected:
     void SetUp() override {
         EmptyBoardTest::SetUp();
-        std::memcpy(savedList, redundancyList, sizeof savedList);
+        std::memcpy(savedList, defaultSolver().redundancyList, sizeof savedList);
     }
     void TearDown() override {
         EmptyBoardTest::TearDown();
-        std::memcpy(redundancyList, savedList, sizeof savedList);
+        std::memcpy(defaultSolver().redundancyList, savedList, sizeof savedList);
     }
 
     void place(int r, int c, int num, int code) { ASSERT_EQ(0, fix(r, c, num, b, code, nullptr)); }
@@ -120,7 +120,7 @@ TEST_F(ReportTest, FailureEndsWithTheCandidatesAndTheCountOfEmptyCells) {
               capture([&] { reportBoard(repFailure, 0, 0, b, 0, nullptr); }));
 
     b.seq = 69;
-    traceMode = true;
+    defaultSolver().trace = true;
     const std::string dump = capture([&] { dumpBoard(b); });
     EXPECT_EQ("# ------ Aborted -----\n" + plainGrid() + dump + candidates +
                   "# ?????? Failure (12 space remained) ??????\n",
@@ -161,7 +161,7 @@ TEST_F(ReportTest, StepLineWithAndWithoutTraceModeAndPendingRemoval) {
         b.givenCount = 30;
         b.levelBits = k.levelBits;
         b.dropCase = k.dropCase;
-        traceMode = k.trace;
+        defaultSolver().trace = k.trace;
         std::string out = capture([&] { reportBoard(repStep, 0, 0, b, k.code, k.tag); });
         EXPECT_EQ(k.line, firstLine(out));
         EXPECT_EQ(nullptr, b.dropCase);
@@ -175,7 +175,7 @@ TEST_F(ReportTest, StepCountersWidenBeyondTwoDigits) {
 }
 
 TEST_F(ReportTest, APendingRemovalShowsOnceAndAnyReportClearsIt) {
-    traceMode = true;
+    defaultSolver().trace = true;
     b.seq = 2;
     b.dropCase = "m6r";
     std::string out = capture([&] {
@@ -257,9 +257,9 @@ TEST_F(ReportTest, RedundancyBoardMarksKeptGivensAndListedRemovals) {
     place(0, 1, 3, mcHard);
     place(0, 2, 4, mcHard);
     place(0, 3, 6, mcEasy);
-    redundancyList[0] = {0, 1, 3, 3};
-    redundancyList[1] = {0, 2, 4, 4};
-    redundancyList[2] = {0, 3, 6, 6};
+    defaultSolver().redundancyList[0] = {0, 1, 3, 3};
+    defaultSolver().redundancyList[1] = {0, 2, 4, 4};
+    defaultSolver().redundancyList[2] = {0, 3, 6, 6};
 
     struct Case {
         int kind;

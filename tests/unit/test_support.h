@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/solver.h"
 #include "support/messages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -216,11 +217,11 @@ protected:
         uerrmsginit("# ", stdout);
         uerrinit("# vok:v1.2: ", stdout);
         uerrsetbeep(0);
-        traceMode = false;
+        defaultSolver().trace = false;
         setSize(3);
     }
     void TearDown() override {
-        traceMode = false;
+        defaultSolver().trace = false;
         japaneseMode = false;
         setSize(3);
     }
@@ -236,7 +237,9 @@ protected:
 
     // An empty board of the current size: every candidate open.
     void clear() {
-        std::memset(&b, 0, sizeof b);
+        std::memset(static_cast<void*>(&b), 0, sizeof b);
+        b.geo = defaultSolver().geo;
+        b.solver = &defaultSolver();
         for (int i = 0; i < cellCount; ++i) {
             b.cells[i].cmask = fullMask;
             b.cells[i].ccntr = sideSize;

@@ -47,7 +47,7 @@ TEST_F(UniqueAnswerTest, TwoCompletionsEndVagueWithTheCountAndWithTheSearch) {
         std::vector<int> q = question16(kTwoWays);
         std::string out;
         EXPECT_EQ(srVague, solveCaptured(flags, q, out));
-        EXPECT_EQ(auOther, answerCheck);
+        EXPECT_EQ(auOther, defaultSolver().answerCheck);
         const std::vector<std::string> verdicts = linesStarting(out, "# ?????? Question data is vague");
         EXPECT_EQ(1u, verdicts.size());
         EXPECT_EQ(1u, linesStarting(out, "#  OR").size());

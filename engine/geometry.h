@@ -1,0 +1,46 @@
+// Grid geometry of one box size: the sizes, the cells of every row, column
+// and box, the row, column and box of every cell, and its peers. One table
+// per size, built once and never changed, so any number of solves (and
+// threads) share them.
+#pragma once
+
+#include <cstdint>
+
+const int kMaxBoxSize = 5;
+const int kMaxSide = kMaxBoxSize * kMaxBoxSize;
+const int kMaxCells = kMaxSide * kMaxSide;
+// Peers of a cell: the other cells of its row, column and box.
+const int kMaxPeers = 3 * kMaxSide - 2 * kMaxBoxSize - 1;
+
+// Line kinds, the first index of unit tables and of a Board's line data.
+enum { lkRow = 0, lkCol = 1, lkBox = 2 };
+
+struct Geometry {
+    int edge;        // box edge n: 3, 4 or 5
+    int side;        // n * n: 9, 16 or 25
+    int cells;       // side * side
+    int boxRowSkip;  // side - edge
+    int lastIndex;   // side - 1
+    int peerCount;   // 3 * side - 2 * edge - 1
+    uint32_t full;   // the candidate mask of every number 1..side
+    // The cells of every row, column and box (a box row-major).
+    int unitCells[3][kMaxSide][kMaxSide];
+    int cellRow[kMaxCells];
+    int cellCol[kMaxCells];
+    int cellBox[kMaxCells];
+    // The peers of every cell: its row, then its column, then the rest of
+    // its box (the order in which a placement visits them).
+    int peers[kMaxCells][kMaxPeers];
+};
+
+// The table of box edge n (3, 4 or 5).
+const Geometry& geometryOf(int n);
+
+// numBit[k] is the candidate bit of number k; numBit[0] is the empty mask.
+extern const uint32_t numBit[kMaxSide + 1];
+
+// Number of the lowest bit of a non-empty mask (bit 0 is number 1).
+inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
+
+// The box of a cell.
+inline int boxOf(const Geometry& g, int row, int col) { return (row / g.edge) * g.edge + col / g.edge; }

@@ -1,0 +1,22 @@
+#include "engine/solver.h"
+
+#include <cstring>
+
+#include "engine/count.h"
+
+void initSolver(Solver& s, int n) {
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
+    s.geo = &geometryOf(n);
+    s.minimumGivens = 18;
+    s.deepestLevel = -1;
+    s.guesses.result = ccUnknown;
+}
+
+Solver& defaultSolver() {
+    static Solver* const solver = [] {
+        static Solver s;
+        initSolver(s, 3);
+        return &s;
+    }();
+    return *solver;
+}

@@ -1,0 +1,91 @@
+// The state of one solve: its settings, the trial search's clock and
+// memory, the redundancy check's lists and the results of the question in
+// hand. Every operation of the engine works on the Solver that its Board
+// names, so two solvers can work at the same time (in two threads).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/board.h"
+
+const int kMaxTrialDepth = 15;
+
+// The completion count that a depth-0 trial search takes (the dead-branch
+// filter and the proof of a unique answer read it).
+struct CompletionCount {
+    bool valid;
+    int size;                   // side of the counted Board
+    int result;                 // ccNone, ccOne, ccMany or ccUnknown
+    int grid[kMaxCells];        // placed numbers of the counted Board
+    int solution[kMaxCells];    // its completion when result is ccOne
+    int second[kMaxCells];      // with ccMany, two different completions
+};
+
+// The main Board's guesses in the solve in hand: the guessed cells and
+// numbers in order, and the count that the first depth-0 trial search took
+// (ccUnknown when none was taken).
+struct Guesses {
+    int count;
+    int cells[kMaxCells];
+    int numbers[kMaxCells];
+    bool counted;
+    int result;
+    int first[kMaxCells];
+    int second[kMaxCells];
+};
+
+// The chain of the latest filtered depth-0 trial search (see trial.cpp).
+struct TrialChain {
+    bool valid;
+    int depth;                      // D
+    int next;                       // the level whose Board the main Board should equal
+    int cells[kMaxTrialDepth + 1];  // per level: the cell tried on its Board
+    int numbers[kMaxTrialDepth + 1];
+    int seq[kMaxTrialDepth + 1];    // and that Board's placements and fingerprint
+    uint64_t print[kMaxTrialDepth + 1];
+};
+
+const int kRedundancyLevels = 10;
+struct RedundancyEntry {
+    int row;    // 0-based
+    int col;    // 0-based
+    int given;  // the given that was left out
+    int found;  // the number the reduced solve placed there
+};
+
+struct Solver {
+    // Settings.
+    const Geometry* geo;   // size of the question in hand
+    bool trace;            // trace mode (/Yt), set from the solve flags by initBoard
+    int minimumGivens;     // least number of givens of a question
+    int timeLimit;         // seconds from the first trial; 0 = none
+    int progressInterval;  // seconds between progress lines; 0 = none
+
+    // The trial search: counter and clock of the question.
+    int trialCount;
+    long trialStart;
+    long lastProgress;
+    int timeoutSeconds;  // seconds shown by the latest time-out message
+    // Its memory across the stalls of one solve.
+    CompletionCount counted;
+    bool filterOn;  // while a depth-0 trial search runs with a useful count
+    Guesses guesses;
+    TrialChain chain;
+
+    // The redundancy check of the question.
+    RedundancyEntry redundancyList[kRedundancyLevels];
+    int deepestLevel;
+    int listedCount;
+    int redundancyDepth;
+
+    // Results: of the latest solve, and of the ordinary solve of the question.
+    int answerCheck;
+    int questionSolveResult;
+    int questionAnswerCheck;
+};
+
+// A solver with every field at its start value, for boxes of edge n.
+void initSolver(Solver& s, int n);
+
+// The command line's solver (the run's one default instance).
+Solver& defaultSolver();
