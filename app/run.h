@@ -19,6 +19,12 @@ FILE* openRecordOutput(bool withSeed = false);
 // Flushes the record stream; a failed write ends the run with status 74.
 void flushRecords(FILE* out);
 
+struct QuestionRecord;
+// Writes one record of recordFormat and flushes it, with the signals that
+// end the process held back until its line break is out: a record is
+// written whole or not at all.
+void writeWholeRecord(FILE* out, const QuestionRecord& r);
+
 // The program: set-up, arguments, the run and the banner. Returns the exit
 // status.
 int vokMain(int argc, char** argv);

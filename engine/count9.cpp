@@ -7,6 +7,7 @@
 #include "engine/count9.h"
 
 #include "engine/count.h"
+#include "support/memory.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct Search {
     uint32_t dirty;  // numbers whose candidate cells changed since their last hidden-single pass
 };
 
-Node stack[82];
+Node* stack;  // 82 nodes, taken at the first count and kept
 int placed[81];  // number placed in each cell; on a full grid, from the path that led there
 
 // Places number d + 1 at cell x. False when x is no longer a candidate of d.
@@ -213,6 +214,7 @@ void search(Search& s, int depth) {
 
 int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution) {
     if (!tables.built) buildTables();
+    if (!stack) stack = static_cast<Node*>(umallockept(82 * sizeof(Node)));
     Search s;
     s.limit = limit < 1 ? 1 : limit;
     s.budget = budget;

@@ -251,3 +251,21 @@ void uwritebel() {
     (void)n;
     close(fd);
 }
+
+namespace {
+
+sigset_t heldSignals;
+sigset_t maskBeforeHold;
+
+}  // namespace
+
+void uholdsignals() {
+    sigfillset(&heldSignals);
+    // A closed pipe lets no line end through: its signal acts at once. The
+    // faults come from the program itself and cannot wait.
+    for (int sig : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+        sigdelset(&heldSignals, sig);
+    sigprocmask(SIG_BLOCK, &heldSignals, &maskBeforeHold);
+}
+
+void ureleasesignals() { sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr); }
