@@ -89,6 +89,7 @@ int generateRun() {
         recordStream = openRecordOutput(true);
         if (!seedGiven) std::fprintf(stderr, "# vok /G seed %" PRIu64 "\n", firstSeed);
     } else {
+        recordStream = nullptr;
         std::printf("# vok /G seed %" PRIu64 "\n", firstSeed);
         flushRecords(stdout);  // a failed write ends the run (status 74)
     }

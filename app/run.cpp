@@ -78,6 +78,11 @@ FILE* openRecordOutput(bool withSeed) {
     return recordOut;
 }
 
+void closeRecordOutput() {
+    if (recordOut) std::fclose(recordOut);
+    recordOut = nullptr;
+}
+
 void flushRecords(FILE* out) {
     if (std::fflush(out) != 0 || std::ferror(out)) writeError(errno);
 }

@@ -16,6 +16,9 @@ int solveFile(const char* fileName);
 // writes the header of recordFormat (CSV; with a seed field for generated
 // questions), and returns the record stream.
 FILE* openRecordOutput(bool withSeed = false);
+// Closes the record stream, if one is open (for a harness that runs the
+// program many times in one process).
+void closeRecordOutput();
 // Flushes the record stream; a failed write ends the run with status 74.
 void flushRecords(FILE* out);
 

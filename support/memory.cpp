@@ -154,6 +154,7 @@ int ufree(void* block) {
     if ((h->magic != kMagicLive && h->magic != kMagicKept) || h->checksum != checksumOf(h) || h->size > kRequestLimit)
         uerrexit("ufree:%08lX is destroyed", jpUfreeDestroyed, addr);
     uint32_t gross = h->size + static_cast<uint32_t>(sizeof(BlockHeader));
+    if (h->magic == kMagicKept) account.kept = wrapAdd(account.kept, 0u - gross);
     account.freed = wrapAdd(account.freed, gross);
     recomputeHolding();
     h->magic = kMagicFreed;
@@ -165,7 +166,9 @@ MemAccount umemaccount() { return account; }
 
 void ukeep(void* block) {
     BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
-    if (h->magic == kMagicLive) h->magic = kMagicKept;
+    if (h->magic != kMagicLive) return;
+    h->magic = kMagicKept;
+    account.kept = wrapAdd(account.kept, h->size + static_cast<uint32_t>(sizeof(BlockHeader)));
 }
 
 void* umallockept(uint32_t size) {

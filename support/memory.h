@@ -27,6 +27,7 @@ struct MemAccount {
     int32_t freed;
     int32_t holding;
     int32_t highWater;
+    int32_t kept;  // of the holding, the blocks kept for the run (ukeep)
 };
 MemAccount umemaccount();
 

@@ -326,6 +326,7 @@ TEST_F(MemoryTest, ReleaseSinceMarkFreesOnlyTheBlocksTakenAfterTheMark) {
 }
 
 TEST_F(MemoryTest, ReleaseSinceMarkPassesOverBlocksKeptForTheRun) {
+    ASSERT_EQ(0, umemaccount().kept) << "nothing kept before";
     const int32_t start = umemaccount().holding;
     umemmark();
     void* kept = umallockept(4096);
@@ -335,7 +336,9 @@ TEST_F(MemoryTest, ReleaseSinceMarkPassesOverBlocksKeptForTheRun) {
     ureleasesincemark();
     const int32_t after = umemaccount().holding;
     EXPECT_GT(after, start) << "the kept block is still held";
+    EXPECT_EQ(after - start, umemaccount().kept) << "and counted as kept";
     EXPECT_EQ(0x5A, static_cast<unsigned char*>(kept)[4095]);
     ufree(kept);  // a kept block may still be released
     EXPECT_EQ(start, umemaccount().holding);
+    EXPECT_EQ(0, umemaccount().kept);
 }
