@@ -280,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A record run writes to a file of its own, read back after the run.
     const char format = (data[1] & 0x04) ? 'j' : (data[1] & 0x06) == 0x02 ? 'c' : 0;
     if (format) {
-        if (ftruncate(recordFd, 0) != 0 || dup2(recordFd, STDOUT_FILENO) < 0) std::abort();
+        if (ftruncate(recordFd, 0) != 0 || lseek(recordFd, 0, SEEK_SET) != 0 || dup2(recordFd, STDOUT_FILENO) < 0)
+            std::abort();
     }
 
     resetRun();
