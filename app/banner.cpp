@@ -61,3 +61,15 @@ void showUsage() {
              jpUsage31, 81);
     line("             .A file may contain multiple quetion data.\n", jpUsage32);
 }
+
+void showMoreOptions() {
+    line("   /Mn     : Minimum number of givens(18).\n", jpHelpM);
+    line("   /K      : Keep going;a bad question fails alone.\n", jpHelpK);
+    line("   /Oc     : Output CSV records instead of boards.\n", jpHelpOc);
+    line("   /Oj     : Output JSON Lines records instead of boards.\n", jpHelpOj);
+    line("   /G[n][/l[/b]] : Generate n questions(1),l:level(0:any,1-5),b:box size(3,4,5).\n", jpHelpG);
+    line("   /Sseed  : Seed of /G(from the clock).\n", jpHelpS);
+    line("   -       : Read problem data from standard input.\n", jpHelpStdin);
+    line("   --help  : Print this text.\n", jpHelpHelp);
+    line("   --version : Print the version.\n", jpHelpVersion);
+}

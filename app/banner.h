@@ -6,3 +6,6 @@ extern const char kVersion[];
 
 void showBanner();
 void showUsage();
+// The options that the usage text does not show, one line each (--help
+// prints them after the usage text).
+void showMoreOptions();

@@ -68,8 +68,7 @@ void writeGenerated(const GeneratedQuestion& q, int index, int total, double ms)
         r.ms = ms;
         r.withSeed = true;
         r.seed = q.seed;
-        writeRecord(recordStream, recordFormat, r);
-        flushRecords(recordStream);
+        writeWholeRecord(recordStream, r);
         return;
     }
     std::printf("# vok /G %d/%d level %s, %d givens, seed %" PRIu64 "\n", index, total, levelWord(q.level), q.givens,
@@ -90,6 +89,7 @@ int generateRun() {
         recordStream = openRecordOutput(true);
         if (!seedGiven) std::fprintf(stderr, "# vok /G seed %" PRIu64 "\n", firstSeed);
     } else {
+        recordStream = nullptr;
         std::printf("# vok /G seed %" PRIu64 "\n", firstSeed);
         flushRecords(stdout);  // a failed write ends the run (status 74)
     }

@@ -62,6 +62,7 @@ bool namesFile(const char* arg) {
 void longOption(const char* arg) {
     if (std::strcmp(arg, "--help") == 0) {
         showUsage();
+        showMoreOptions();
     } else if (std::strcmp(arg, "--version") == 0) {
         std::printf("%s %s\n", kProgramName, kVersion);
     } else {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "question/reader.h"
 #include "report/records.h"
 #include "report/report.h"
+#include "support/console.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -46,22 +48,51 @@ QuestionRecord record;
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void writeError(int reason) {
+    std::fprintf(stderr, "vok: write error: %s\n", std::strerror(reason != 0 ? reason : EIO));
+    uexit(kExitWriteError);
+}
+
+// A stream that the C library could not open for want of storage ends the
+// run as exhaustion does.
+void openFailed(const char* operation, const char* object, int reason) {
+    if (reason == ENOMEM) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
+    uerrfailed(operation, object, reason);
+}
+
+}  // namespace
+
 FILE* openRecordOutput(bool withSeed) {
     std::fflush(stdout);
+    // Standard output closed (or taken over by the question file, opened for
+    // reading): the records cannot be written.
+    int mode = fcntl(STDOUT_FILENO, F_GETFL);
+    if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) writeError(EBADF);
     int fd = dup(fileno(stdout));
-    if (fd < 0) uerrfailed("dup", "STD_OUTPUT", errno);
+    if (fd < 0) openFailed("dup", "STD_OUTPUT", errno);
     recordOut = fdopen(fd, "w");
-    if (!recordOut) uerrfailed("fdopen", "STD_OUTPUT", errno);
-    if (!std::freopen("/dev/null", "w", stdout)) uerrfailed("freopen", "/dev/null", errno);
+    if (!recordOut) openFailed("fdopen", "STD_OUTPUT", errno);
+    if (!std::freopen("/dev/null", "w", stdout)) openFailed("freopen", "/dev/null", errno);
     writeRecordHeader(recordOut, recordFormat, withSeed);
     return recordOut;
 }
 
+void closeRecordOutput() {
+    if (recordOut) std::fclose(recordOut);
+    recordOut = nullptr;
+}
+
 void flushRecords(FILE* out) {
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fprintf(stderr, "vok: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
-        uexit(kExitWriteError);
-    }
+    if (std::fflush(out) != 0 || std::ferror(out)) writeError(errno);
+}
+
+void writeWholeRecord(FILE* out, const QuestionRecord& r) {
+    uholdsignals();
+    writeRecord(out, recordFormat, r);
+    flushRecords(out);
+    ureleasesignals();
 }
 
 namespace {
@@ -75,8 +106,9 @@ int givensOf(const int* question) {
 
 void beginRecord() {
     clearRecord(record);
-    record.withRedundancy = (runFlags & rfRedundancy) != 0;
-    record.withSteps = (runFlags & rfQuietSteps) == 0;
+    // Chains and steps are gathered only for JSON, the format that prints them.
+    record.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
+    record.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
     recordInCollection = &record;
 }
 
@@ -84,8 +116,7 @@ void endRecord() {
     recordInCollection = nullptr;
     record.index = loop.read;
     record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loop.start).count();
-    writeRecord(recordOut, recordFormat, record);
-    flushRecords(recordOut);
+    writeWholeRecord(recordOut, record);
 }
 
 // The record of a question that an error stopped (/K).
@@ -110,6 +141,7 @@ FILE* questionFile = nullptr;
 int solveFile(const char* fileName) {
     const bool standardInput = std::strcmp(fileName, "-") == 0;
     FILE* file = standardInput ? stdin : std::fopen(fileName, "rb");
+    if (!file && errno == ENOMEM) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
     questionFile = standardInput ? nullptr : file;
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))

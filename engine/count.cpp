@@ -1,11 +1,13 @@
 // Exact completion counter: constraint propagation (naked and hidden
 // singles, box/line locking) and depth-first search on the cell with the
-// fewest candidates. All working storage is static; nothing is allocated.
+// fewest candidates. The cell lists of each size and the search's stack are
+// taken at their first use and kept for the run; nothing else is allocated.
 #include "engine/count.h"
 
 #include <cstring>
 
 #include "engine/count9.h"
+#include "support/memory.h"
 
 namespace {
 
@@ -22,11 +24,13 @@ struct Geometry {
     int peerCount;
 };
 
-Geometry geometries[3];
+Geometry* geometries[3];
 
 const Geometry& geometryFor(int n) {
-    Geometry& g = geometries[n - 3];
-    if (g.built) return g;
+    Geometry*& taken = geometries[n - 3];
+    if (taken) return *taken;
+    taken = static_cast<Geometry*>(umallockept(sizeof(Geometry)));
+    Geometry& g = *taken;
     g.n = n;
     g.side = n * n;
     g.cells = g.side * g.side;
@@ -83,7 +87,7 @@ struct Search {
     int queued;
 };
 
-State stack[kMaxCells + 2];
+State* stack;  // kMaxCells + 2 nodes, taken at the first count and kept
 
 // The number placed in each cell, as a bit. Written at every placement; when
 // a search reaches a full grid, each cell's latest write is from the path
@@ -339,6 +343,7 @@ int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, lo
     if (boxEdge < 3 || boxEdge > 5) return ccNone;
     if (boxEdge == 3 && !rng) return countCompletions9(grid, masks, limit, budget, solution, second);
     const Geometry& g = geometryFor(boxEdge);
+    if (!stack) stack = static_cast<State*>(umallockept(sizeof(State) * (kMaxCells + 2)));
     Search s;
     s.g = &g;
     s.limit = limit < 1 ? 1 : limit;

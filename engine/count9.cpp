@@ -10,6 +10,7 @@
 #include "engine/count9.h"
 
 #include "engine/count.h"
+#include "support/memory.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ struct Search {
     uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
-Node stack[82];
+Node* stack;  // 82 nodes, taken at the first count and kept
 
 inline int bitCount(uint32_t m) {
     m = m - ((m >> 1) & 0x55555555u);
@@ -445,6 +446,7 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
 // relied on.
 int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
     if (!tables.built) buildTables();
+    if (!stack) stack = static_cast<Node*>(umallockept(82 * sizeof(Node)));
     const int fast = countWith(searchFast, grid, masks, limit, budget, solution, second);
     const bool several = fast == ccMany || (limit < 2 && fast == ccOne);
     if (fast != ccUnknown && !(several && (solution || second))) return fast;

@@ -10,12 +10,14 @@
 // a number into the open cell with the fewest numbers left (the one most
 // involved in recent contradictions among equals), and the search restarts
 // after a Luby-scaled number of contradictions, keeping its short learnt
-// clauses. All storage is static.
+// clauses. The clause store and the watch lists are taken at the first
+// search and kept for the run; the rest of the storage is static.
 #include "engine/unique.h"
 
 #include <cstring>
 
 #include "engine/board.h"
+#include "support/memory.h"
 
 long otherConflicts = 0;
 
@@ -53,12 +55,22 @@ int level;
 
 // Clauses: pool[r] is the size, pool[r + 1 ...] the literals, the two
 // watched ones first. Literal 2v is "v true", 2v + 1 "v false".
-int pool[kPoolSize];
+int* pool;  // kPoolSize
 int poolUsed;
-int watchClause[kMaxWatches];
-int watchNext[kMaxWatches];
-int watchBlocker[kMaxWatches];  // another literal of the clause: true means nothing to do
+int* watchClause;   // kMaxWatches each
+int* watchNext;
+int* watchBlocker;  // another literal of the clause: true means nothing to do
 int watchFree;
+
+// The clause store and the watch lists, taken once (33 MB of address space
+// that a run which never searches this way does not reserve).
+void takeClauseStorage() {
+    if (pool) return;
+    pool = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kPoolSize)));
+    watchClause = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
+    watchNext = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
+    watchBlocker = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
+}
 int watchHead[kMaxLits];
 
 // At-least-one rules kept as counts of members not false: one per cell
@@ -433,6 +445,7 @@ void buildGeometry(int boxEdge) {
 
 int otherCompletion(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget,
                     int* completion) {
+    takeClauseStorage();
     if (boxEdge != edge) buildGeometry(boxEdge);
     otherConflicts = 0;
     std::memset(value, -1, sizeof(int8_t) * static_cast<size_t>(vars));

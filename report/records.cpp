@@ -8,6 +8,7 @@
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/charset.h"
+#include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -121,9 +122,9 @@ void clearRecord(QuestionRecord& r) {
     r.message[0] = '\0';
     r.ms = 0;
     r.withRedundancy = false;
-    r.redundancy.clear();
+    r.redundancy.count = 0;
     r.withSteps = false;
-    r.steps.clear();
+    r.steps.count = 0;
     r.withSeed = false;
     r.seed = 0;
 }
@@ -203,11 +204,13 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonText(out, orNull(r.message));
     std::fputs(",\"ms\":", out);
     milliseconds(out, r.ms);
-    if (r.withSeed) std::fprintf(out, ",\"seed\":%" PRIu64, r.seed);
+    // A string: readers that take every JSON number as a double would round
+    // a 64-bit seed.
+    if (r.withSeed) std::fprintf(out, ",\"seed\":\"%" PRIu64 "\"", r.seed);
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
-        for (size_t k = 0; k < r.redundancy.size(); ++k) {
-            const RecordChain& chain = r.redundancy[k];
+        for (uint32_t k = 0; k < r.redundancy.count; ++k) {
+            const RecordChain& chain = r.redundancy.items[k];
             std::fputs(k ? ",[" : "[", out);
             for (int i = 0; i < chain.length; ++i)
                 std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.entries[i][0], chain.entries[i][1],
@@ -218,8 +221,8 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     }
     if (r.withSteps) {
         std::fputs(",\"steps\":[", out);
-        for (size_t k = 0; k < r.steps.size(); ++k) {
-            const RecordStep& step = r.steps[k];
+        for (uint32_t k = 0; k < r.steps.count; ++k) {
+            const RecordStep& step = r.steps.items[k];
             std::fprintf(out, "%s[%d,%d,%d,", k ? "," : "", step.row, step.col, step.num);
             jsonText(out, step.level);
             std::fputc(',', out);
@@ -243,17 +246,48 @@ void boardOneLine(const Board& b, char* out) {
     out[cells] = '\0';
 }
 
+namespace {
+
+// Room for one more item of itemSize bytes in a list of cap items; the
+// storage doubles and is kept for the run.
+void* roomFor(void* items, uint32_t count, uint32_t& cap, size_t itemSize) {
+    if (count < cap) return items;
+    const uint32_t grownCap = cap ? cap * 2 : 64;
+    void* grown = umallockept(static_cast<uint32_t>(grownCap * itemSize));
+    if (items) {
+        std::memcpy(grown, items, count * itemSize);
+        ufree(items);
+    }
+    cap = grownCap;
+    return grown;
+}
+
+}  // namespace
+
+void addRecordStep(QuestionRecord& r, const RecordStep& step) {
+    r.steps.items = static_cast<RecordStep*>(roomFor(r.steps.items, r.steps.count, r.steps.cap, sizeof step));
+    r.steps.items[r.steps.count++] = step;
+}
+
+void addRecordChain(QuestionRecord& r, const RecordChain& chain) {
+    r.redundancy.items =
+        static_cast<RecordChain*>(roomFor(r.redundancy.items, r.redundancy.count, r.redundancy.cap, sizeof chain));
+    r.redundancy.items[r.redundancy.count++] = chain;
+}
+
 void recordStep(const Board& b, int row, int col, const char* level, const char* tag) {
+    if (!recordInCollection->withSteps) return;  // a format that does not print them
     RecordStep step;
     step.row = row + 1;
     step.col = col + 1;
     step.num = b.cells[row * b.geo->side + col].num;
     step.level = level;
     std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
-    recordInCollection->steps.push_back(step);
+    addRecordStep(*recordInCollection, step);
 }
 
 void recordChain(const Solver& s) {
+    if (!recordInCollection->withRedundancy) return;  // a format that does not print them
     RecordChain chain;
     chain.length = 0;
     for (int k = 0; k < s.deepestLevel && k < kRedundancyLevels; ++k) {
@@ -263,7 +297,7 @@ void recordChain(const Solver& s) {
         chain.entries[chain.length][2] = e.given;
         ++chain.length;
     }
-    recordInCollection->redundancy.push_back(chain);
+    addRecordChain(*recordInCollection, chain);
 }
 
 void recordVagueBoard(bool first, const Board& b) {

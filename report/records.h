@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "engine/board.h"
 #include "engine/solver.h"
@@ -25,6 +24,19 @@ struct RecordChain {
     int entries[kMaxSide][3];
 };
 
+// The steps and chains of a record, in lists that grow through the memory
+// manager. Their storage is kept for the run: the next record reuses it.
+struct RecordSteps {
+    RecordStep* items;
+    uint32_t count;
+    uint32_t cap;
+};
+struct RecordChains {
+    RecordChain* items;
+    uint32_t count;
+    uint32_t cap;
+};
+
 // The fields of one record. Unknown or empty fields: 0 for line and size,
 // -1 for numbers, null for texts, "" for the one-line boards and message.
 struct QuestionRecord {
@@ -43,16 +55,22 @@ struct QuestionRecord {
     int redundancyListed;
     char message[4096];    // error or time-out text, without prefix
     double ms;             // wall time of the question
-    bool withRedundancy;   // JSON: a "redundancy" member with the chains
-    std::vector<RecordChain> redundancy;
-    bool withSteps;        // JSON: a "steps" member with the placements
-    std::vector<RecordStep> steps;
-    bool withSeed;         // a generated question: a "seed" field after ms
+    bool withRedundancy;   // JSON: a "redundancy" member with the chains (gathered only then)
+    RecordChains redundancy;
+    bool withSteps;        // JSON: a "steps" member with the placements (gathered only then)
+    RecordSteps steps;
+    bool withSeed;         // a generated question: a "seed" field after ms (a string in JSON)
     uint64_t seed;
 };
 
-// Empties every field (index, line and the flags included).
+// Empties every field (index, line and the flags included); the lists keep
+// their storage.
 void clearRecord(QuestionRecord& r);
+
+// Appends to the lists of a record; storage runs out as for any block
+// (status 71).
+void addRecordStep(QuestionRecord& r, const RecordStep& step);
+void addRecordChain(QuestionRecord& r, const RecordChain& chain);
 
 // Writes what comes before the first record: the CSV header line (nothing
 // for JSON Lines). format is 'c' or 'j'.

@@ -134,23 +134,60 @@ namespace {
 int keyFd = -1;
 struct termios keySaved;
 struct termios keyRaw;
-const int kKeySignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
-struct sigaction keyOldActions[sizeof kKeySignals / sizeof kKeySignals[0]];
+// Every catchable signal whose default action ends or stops the process.
+const int kKeySignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGTSTP, SIGTTIN,
+                           SIGTTOU, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+                           SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                           SIGPWR,
+#endif
+#ifdef SIGPOLL
+                           SIGPOLL,
+#endif
+};
+const int kKeySignalCount = sizeof kKeySignals / sizeof kKeySignals[0];
+#ifdef SIGRTMIN
+const int kMaxRealTime = 64;  // real-time signals: every one ends the process by default
+#else
+const int kMaxRealTime = 0;
+#endif
+struct sigaction keyOldActions[kKeySignalCount + kMaxRealTime];
+int keyRealTimeCount = 0;
+
+// The i-th signal that the key read watches.
+int keySignal(int i) {
+#ifdef SIGRTMIN
+    if (i >= kKeySignalCount) return SIGRTMIN + (i - kKeySignalCount);
+#endif
+    return kKeySignals[i];
+}
+
+int keySignalTotal() { return kKeySignalCount + keyRealTimeCount; }
 
 void onKeySignal(int sig);
 
 void catchKeySignals() {
+#ifdef SIGRTMIN
+    keyRealTimeCount = SIGRTMAX - SIGRTMIN + 1;
+    if (keyRealTimeCount > kMaxRealTime) keyRealTimeCount = kMaxRealTime;
+    if (keyRealTimeCount < 0) keyRealTimeCount = 0;
+#endif
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = onKeySignal;
+    // While one is handled the others wait, so that the terminal is put
+    // back once, and a change of the terminal's mode from the background
+    // does not stop the handler itself.
     sigemptyset(&sa.sa_mask);
-    for (size_t i = 0; i < sizeof kKeySignals / sizeof kKeySignals[0]; ++i)
-        sigaction(kKeySignals[i], &sa, &keyOldActions[i]);
+    for (int i = 0; i < keySignalTotal(); ++i) sigaddset(&sa.sa_mask, keySignal(i));
+    for (int i = 0; i < keySignalTotal(); ++i) sigaction(keySignal(i), &sa, &keyOldActions[i]);
 }
 
 void releaseKeySignals() {
-    for (size_t i = 0; i < sizeof kKeySignals / sizeof kKeySignals[0]; ++i)
-        sigaction(kKeySignals[i], &keyOldActions[i], nullptr);
+    for (int i = 0; i < keySignalTotal(); ++i) sigaction(keySignal(i), &keyOldActions[i], nullptr);
 }
 
 // A signal during the key read: the terminal gets its mode back, then the
@@ -159,8 +196,9 @@ void releaseKeySignals() {
 void onKeySignal(int sig) {
     int saved = errno;
     if (keyFd >= 0) tcsetattr(keyFd, TCSANOW, &keySaved);
-    size_t i = 0;
-    while (kKeySignals[i] != sig) ++i;
+    int i = 0;
+    while (i < keySignalTotal() && keySignal(i) != sig) ++i;
+    if (i == keySignalTotal()) return;
     struct sigaction mine;
     sigaction(sig, &keyOldActions[i], &mine);
     if (keyOldActions[i].sa_handler == SIG_DFL || keyOldActions[i].sa_handler == SIG_IGN ||
@@ -251,3 +289,21 @@ void uwritebel() {
     (void)n;
     close(fd);
 }
+
+namespace {
+
+sigset_t heldSignals;
+sigset_t maskBeforeHold;
+
+}  // namespace
+
+void uholdsignals() {
+    sigfillset(&heldSignals);
+    // A closed pipe lets no line end through: its signal acts at once. The
+    // faults come from the program itself and cannot wait.
+    for (int sig : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+        sigdelset(&heldSignals, sig);
+    sigprocmask(SIG_BLOCK, &heldSignals, &maskBeforeHold);
+}
+
+void ureleasesignals() { sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr); }

@@ -39,3 +39,9 @@ int ureadkey();
 
 // Writes the BEL character to the controlling terminal, if there is one.
 void uwritebel();
+
+// Holds back the signals that end or stop the process, all but SIGPIPE and
+// the faults of the program itself, until ureleasesignals: a text written in
+// between is written whole, and a held signal acts after it.
+void uholdsignals();
+void ureleasesignals();

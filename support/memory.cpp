@@ -14,6 +14,7 @@ namespace {
 
 const uint32_t kRequestLimit = 1073741824u;
 const uint32_t kMagicLive = 0x564F4B4Du;  // marks a block handed out
+const uint32_t kMagicKept = 0x564F4B4Bu;  // a block handed out for the whole run
 const uint32_t kMagicFreed = 0x66726565u;
 
 // Header in front of every block; 16 bytes keep the block aligned.
@@ -120,13 +121,15 @@ void* umalloc(uint32_t size) {
     if (size == 0) uerrexit("umalloc:request length is 0", jpUmallocZero);
     if (size > kRequestLimit) overLimit(size);
     void* block = take(size, false);
-    if (!block) {
-        uerrbeep();
-        std::fprintf(uerrstream(), "\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
-                    static_cast<long>(account.highWater));
-        uexit(kExitHeapExhausted);
-    }
+    if (!block) ustorageshortage(size);
     return block;
+}
+
+void ustorageshortage(uint32_t size) {
+    uerrbeep();
+    std::fprintf(uerrstream(), "\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
+                static_cast<long>(account.highWater));
+    uexit(kExitHeapExhausted);
 }
 
 void* ucalloc(uint32_t count, uint32_t size) {
@@ -148,9 +151,10 @@ int ufree(void* block) {
     unsigned long addr = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(block));
     if (!forget(block)) uerrexit("ufree:%08lX is not malloc area", jpUfreeNotMalloc, addr);
     BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
-    if (h->magic != kMagicLive || h->checksum != checksumOf(h) || h->size > kRequestLimit)
+    if ((h->magic != kMagicLive && h->magic != kMagicKept) || h->checksum != checksumOf(h) || h->size > kRequestLimit)
         uerrexit("ufree:%08lX is destroyed", jpUfreeDestroyed, addr);
     uint32_t gross = h->size + static_cast<uint32_t>(sizeof(BlockHeader));
+    if (h->magic == kMagicKept) account.kept = wrapAdd(account.kept, 0u - gross);
     account.freed = wrapAdd(account.freed, gross);
     recomputeHolding();
     h->magic = kMagicFreed;
@@ -159,6 +163,19 @@ int ufree(void* block) {
 }
 
 MemAccount umemaccount() { return account; }
+
+void ukeep(void* block) {
+    BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
+    if (h->magic != kMagicLive) return;
+    h->magic = kMagicKept;
+    account.kept = wrapAdd(account.kept, h->size + static_cast<uint32_t>(sizeof(BlockHeader)));
+}
+
+void* umallockept(uint32_t size) {
+    void* block = umalloc(size);
+    ukeep(block);
+    return block;
+}
 
 void umemmark() {
     if (liveCount > markedCap) {
@@ -180,6 +197,7 @@ void ureleasesincemark() {
     for (size_t i = liveCount; i-- > 0;) {
         if (i >= liveCount) continue;
         void* block = live[i];
+        if ((static_cast<BlockHeader*>(block) - 1)->magic == kMagicKept) continue;
         bool noted = false;
         for (size_t k = 0; k < markedCount && !noted; ++k) noted = marked[k] == block;
         if (!noted) ufree(block);

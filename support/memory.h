@@ -13,18 +13,32 @@ int ufree(void* block);
 void umemmark();
 void ureleasesincemark();
 
+// Marks a block as storage kept for the whole run (the pools of the
+// searches, the records' growable lists): ureleasesincemark passes over it.
+// It may still be released with ufree.
+void ukeep(void* block);
+
+// umalloc of a block kept for the run (ukeep).
+void* umallockept(uint32_t size);
+
 // The account of storage, in gross bytes (request plus block header).
 struct MemAccount {
     int32_t allocated;
     int32_t freed;
     int32_t holding;
     int32_t highWater;
+    int32_t kept;  // of the holding, the blocks kept for the run (ukeep)
 };
 MemAccount umemaccount();
 
 // How the registry of live blocks grows (the C library's realloc); a test may
 // put a failing one in its place.
 extern void* (*uregistryrealloc)(void* block, size_t size);
+
+// The end of a run that ran out of storage: the alert, the shortage line
+// with the request's size and the high-water mark, and status 71. For
+// storage that the C library takes for the program (a stream's open).
+[[noreturn]] void ustorageshortage(uint32_t size);
 
 // Exit status when the heap is exhausted.
 const int kExitHeapExhausted = 71;

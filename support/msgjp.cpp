@@ -28,6 +28,15 @@ const char jpUsage22[] = "  (例2)        # 例題 20。4x4\n";
 const char jpUsage30[] = "             .空白行は無視されます、最初が '#' はコメント行です。\n";
 const char jpUsage31[] = "             .3 x 3 の場合１行に全データを連続数字列として指定する形式もOKです\n";
 const char jpUsage32[] = "             .ファイルには複数の問題データを書けます。\n";
+const char jpHelpM[] = "   /Mn     : 問題に必要な最少のデータ数。(18)\n";
+const char jpHelpK[] = "   /K      : Keep going;読めない問題があっても次の問題に進む。\n";
+const char jpHelpOc[] = "   /Oc     : 盤面の代わりに CSV のレコードを出力する。\n";
+const char jpHelpOj[] = "   /Oj     : 盤面の代わりに JSON Lines のレコードを出力する。\n";
+const char jpHelpG[] = "   /G[n][/l[/b]] : 問題を n 個作る(1)。l:レベル(0:任意,1-5), b:ブロックの大きさ(3,4,5)。\n";
+const char jpHelpS[] = "   /Sseed  : /G の乱数の種。(時計から)\n";
+const char jpHelpStdin[] = "   -       : 問題データを標準入力から読む。\n";
+const char jpHelpHelp[] = "   --help  : この説明を出力する。\n";
+const char jpHelpVersion[] = "   --version : 版数を出力する。\n";
 
 // Run control
 const char jpNoFileName[] = "問題データファイル名を指定して下さい";
@@ -74,7 +83,8 @@ const char jpPagePrompt[] = "--続き-- キーをどれか押して下さい．�
 const char* const jpTable[] = {
     jpBanner, jpUsage1, jpUsage3, jpUsage4, jpUsage5, jpUsage6, jpUsage7,
     jpUsage8, jpUsage9, jpUsage10, jpUsage11, jpUsage12, jpUsage13, jpUsage14,
-    jpUsage15, jpUsage22, jpUsage30, jpUsage31, jpUsage32, jpNoFileName,
+    jpUsage15, jpUsage22, jpUsage30, jpUsage31, jpUsage32, jpHelpM, jpHelpK,
+    jpHelpOc, jpHelpOj, jpHelpG, jpHelpS, jpHelpStdin, jpHelpHelp, jpHelpVersion, jpNoFileName,
     jpSummary, jpMatrixSize, jpDataCount, jpDuplicated, jpMinimumGivens,
     jpInitialDataError, jpTimeout, jpRedundancyLevel, jpNoRedundancy, jpRedundancyList,
     jpTooManyRedundancy, jpQuestionHeader, jpAnswerHeader, jpConflict, jpAborted,

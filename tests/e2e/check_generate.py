@@ -206,7 +206,10 @@ def check_records(vok, args):
         index, total, word, givens, seed = fields
         for rec, number in ((row, str), (obj, int)):
             assert rec['index'] == number(index) and rec['size'] == number(len(grid)), rec
-            assert rec['givens'] == number(givens) and rec['seed'] == number(seed), rec
+            assert rec['givens'] == number(givens), rec
+            # The seed is a string in both formats: a JSON number would lose
+            # digits of a 64-bit seed in readers that take numbers as doubles.
+            assert rec['seed'] == seed and re.fullmatch(r'[0-9]+', rec['seed']), rec
             assert rec['result'] == 'solved' and rec['level'] == word and rec['solutions'] == number(1), rec
             assert rec['question'] == one_line(grid), rec
             solution = rec['solution']
@@ -229,6 +232,7 @@ def main():
     assert again[0][1] == grid and again[0][0][2:] == fields[2:], '16x16 question 2 not made again from its seed'
     check_records(vok, ['/G3', '/S42'])
     check_records(vok, ['/G1/0/4', '/S16'])
+    check_records(vok, ['/G2', '/S13679457532755275413'])
     print('generated questions checked')
     return 0
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The terminal at the page prompt: its mode is put back on every way out
-(a key, 'q', Ctrl-C, SIGTERM, SIGHUP, Ctrl-Z and resumption), and a key that
+(a key, 'q', Ctrl-C, every catchable signal that ends the process, Ctrl-Z,
+SIGTTIN and SIGTTOU and resumption), and a key that
 sends several bytes (arrow and function keys) counts as one key and leaves
 nothing behind in the terminal's input.
 
@@ -13,6 +14,7 @@ usage: test_terminal.py VOK
 """
 import fcntl
 import os
+import resource
 import select
 import signal
 import struct
@@ -48,6 +50,9 @@ class Run:
                 os.close(self.report_r)
                 os.close(self.go_w)
                 os.setsid()
+                resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files of the dumping signals
+                for sig in (signal.SIGPIPE, signal.SIGXFSZ):  # Python ignores these; vok starts with the defaults
+                    signal.signal(sig, signal.SIG_DFL)
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
@@ -160,6 +165,13 @@ def ends(vok):
         ("SIGTERM", lambda r: os.kill(r.pid, signal.SIGTERM), -signal.SIGTERM),
         ("SIGHUP", lambda r: os.kill(r.pid, signal.SIGHUP), -signal.SIGHUP),
     ]
+    # Every other catchable signal whose default action ends the process.
+    names = ["SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE", "SIGVTALRM", "SIGPROF", "SIGXCPU",
+             "SIGXFSZ", "SIGIO", "SIGPWR", "SIGSTKFLT", "SIGSYS", "SIGABRT", "SIGRTMIN", "SIGRTMAX"]
+    for name in names:
+        sig = getattr(signal, name, None)
+        if sig is not None:
+            cases.append((name, lambda r, sig=sig: os.kill(r.pid, sig), -sig))
     for name, act, want in cases:
         r = Run(vok)
         r.prompt(1)
@@ -197,19 +209,23 @@ def escape_keys(vok):
 
 
 def stop_and_resume(vok):
-    # Ctrl-Z at the prompt: stopped with the terminal as found; resumed, it
-    # takes its key mode again and waits for the key.
-    r = Run(vok, job_control=True)
-    r.prompt(1)
-    os.write(r.master, b"\x1a")
-    check("Ctrl-Z: stop reported", r.report(), "stopped echo=1")
-    r.check_mode("Ctrl-Z while stopped", termios.tcgetattr(r.slave))
-    os.write(r.go_w, b"g")
-    r.wait_echo(False)
-    os.write(r.master, b"q")
-    check("Ctrl-Z: status after resumption and q", r.report(), "exit=1")
-    status, mode, pending = r.finish()
-    r.check_mode("Ctrl-Z then q", mode)
+    # Ctrl-Z, SIGTTIN or SIGTTOU at the prompt: stopped with the terminal as
+    # found; resumed, it takes its key mode again and waits for the key.
+    def to_foreground(sig):
+        return lambda r: os.killpg(os.tcgetpgrp(r.master), sig)
+    for name, act in (("Ctrl-Z", lambda r: os.write(r.master, b"\x1a")),
+                      ("SIGTTIN", to_foreground(signal.SIGTTIN)), ("SIGTTOU", to_foreground(signal.SIGTTOU))):
+        r = Run(vok, job_control=True)
+        r.prompt(1)
+        act(r)
+        check(name + ": stop reported", r.report(), "stopped echo=1")
+        r.check_mode(name + " while stopped", termios.tcgetattr(r.slave))
+        os.write(r.go_w, b"g")
+        r.wait_echo(False)
+        os.write(r.master, b"q")
+        check(name + ": status after resumption and q", r.report(), "exit=1")
+        status, mode, pending = r.finish()
+        r.check_mode(name + " then q", mode)
 
 
 def main():

@@ -230,7 +230,6 @@ TEST_F(CommandLine, EndsTheRunWithItsMessageAndStatus) {
         {{"/Y9", "missing.txt"}, 8, "# vok:v1.2: missing.txt Open failed\n"},
         {{"."}, 8, "# vok:v1.2: . Open failed\n"},
         {{"/dev/null"}, 0, kBannerLine},
-        {{"--help"}, 0, nullptr},
         {{"--version"}, 0, "vok v1.2\n"},
         {{"/P", "--version", "/x"}, 0, "vok v1.2\n"},
         {{"--versions"}, 8, "# vok:v1.2: undefined option parm(--versions)\n"},

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/board.h"
+#include "engine/count.h"
 #include "engine/solve.h"
 #include "support/memory.h"
 #include "support/messages.h"
@@ -276,6 +277,8 @@ TEST_F(MemoryTest, ASolveThatNeedsTrialsGivesBackEveryBlock) {
     for (int i = 0; i < 81; ++i) q[i] = line[i] == '.' ? 0 : line[i] - '0';
     std::unique_ptr<Board> owned = std::make_unique<Board>();
     Board& b = *owned;
+    // The counter's storage is taken at its first use and kept for the run.
+    countCompletions(q, 3, 2, 0, nullptr);
 
     const MemAccount before = umemaccount();
     int rc = -1;
@@ -320,4 +323,22 @@ TEST_F(MemoryTest, ReleaseSinceMarkFreesOnlyTheBlocksTakenAfterTheMark) {
     ufree(before);  // still live: the release left it alone
     umemmark();
     ureleasesincemark();  // nothing taken since: nothing to do
+}
+
+TEST_F(MemoryTest, ReleaseSinceMarkPassesOverBlocksKeptForTheRun) {
+    ASSERT_EQ(0, umemaccount().kept) << "nothing kept before";
+    const int32_t start = umemaccount().holding;
+    umemmark();
+    void* kept = umallockept(4096);
+    void* other = umalloc(64);
+    (void)other;
+    std::memset(kept, 0x5A, 4096);
+    ureleasesincemark();
+    const int32_t after = umemaccount().holding;
+    EXPECT_GT(after, start) << "the kept block is still held";
+    EXPECT_EQ(after - start, umemaccount().kept) << "and counted as kept";
+    EXPECT_EQ(0x5A, static_cast<unsigned char*>(kept)[4095]);
+    ufree(kept);  // a kept block may still be released
+    EXPECT_EQ(start, umemaccount().holding);
+    EXPECT_EQ(0, umemaccount().kept);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/board.h"
+#include "engine/count.h"
 #include "engine/methods.h"
 #include "engine/solve.h"
 #include "support/memory.h"
@@ -683,6 +684,7 @@ TEST_F(MethodTest, M9OnABoardWithTwoSolutionsSetsTheVagueFlag) {
     defaultSolver().trialCount = 0;
     defaultSolver().timeLimit = 0;
     defaultSolver().progressInterval = 0;
+    countCompletions(q, 3, 2, 0, nullptr);  // the counter's storage, taken once and kept for the run
     const int32_t holding = umemaccount().holding;
     int rc = -5;
     std::string out = capture([&] { rc = solveBoard(b); });

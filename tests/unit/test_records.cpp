@@ -96,10 +96,10 @@ TEST(Records, JsonCarriesStepsAndChains) {
     chain.entries[1][0] = 4;
     chain.entries[1][1] = 5;
     chain.entries[1][2] = 6;
-    r.redundancy.push_back(chain);
+    addRecordChain(r, chain);
     r.withSteps = true;
     RecordStep step{1, 9, 2, "Easy", "m1R"};
-    r.steps.push_back(step);
+    addRecordStep(r, step);
     std::string text = written('j', r);
     EXPECT_NE(text.find(",\"redundancy\":[[[1,2,3],[4,5,6]]],\"steps\":[[1,9,2,\"Easy\",\"m1R\"]]}\n"),
               std::string::npos)
