@@ -69,7 +69,7 @@ void longOption(const char* arg) {
         undefinedOption(arg);
     }
     uerrcheckout();
-    uexit(0);
+    uexit(kExitOk);
 }
 
 void setFlag(bool yes, uint32_t bit) {
@@ -141,7 +141,7 @@ void option(const char* arg) {
     case 'H':
         showUsage();
         uerrcheckout();
-        uexit(8);
+        uexit(kExitFatal);
     case 'P':
         runFlags |= rfFullLadder;
         break;

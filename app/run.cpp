@@ -97,13 +97,6 @@ void writeWholeRecord(FILE* out, const QuestionRecord& r) {
 
 namespace {
 
-int givensOf(const int* question) {
-    int n = 0;
-    for (int i = 0; i < cellCount; ++i)
-        if (question[i] != 0) ++n;
-    return n;
-}
-
 void beginRecord() {
     clearRecord(record);
     // Chains and steps are gathered only for JSON, the format that prints them.
@@ -127,7 +120,7 @@ void errorRecord(bool whileReading) {
         record.size = questionBoxSize * questionBoxSize;
     } else {
         record.size = sideSize;
-        record.givens = givensOf(questionData);
+        record.givens = countGivens(geometryOf(boxSize), questionData);
         record.trials = defaultSolver().trialCount;
         oneLineForm(questionData, boxSize, record.question);
     }
@@ -224,7 +217,7 @@ int vokMain(int argc, char** argv) {
     if (argc <= 1) {
         showUsage();
         uerrcheckout();
-        return 4;
+        return kExitUsage;
     }
     const char* fileName = parseArguments(argc, argv);
     if (recordFormat) {
@@ -235,11 +228,11 @@ int vokMain(int argc, char** argv) {
     if (generateCount != 0) {
         if (fileName) uerrexit("%s: no file is read with /G", nullptr, fileName);
         generateRun();
-        return 0;
+        return kExitOk;
     }
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);
     if (!recordFormat) showBanner();
     uerrcheckout();
-    return 0;
+    return kExitOk;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/geometry.h"
+#include "engine/level.h"
 
 struct Solver;
 
@@ -28,12 +29,6 @@ const uint32_t bfConflict = 0x1000;
 const uint32_t bfVague = 0x2000;
 const uint32_t bfTimeout = 0x4000;
 
-// Method codes: the level bit in the low byte (step) and high byte (solve).
-const int mcEasy = 0x101;
-const int mcMedium = 0x202;
-const int mcHard = 0x404;
-const int mcHardPlus = 0x808;
-const int mcHardPlusPlus = 0x1010;
 
 struct Cell {
     int32_t num;       // 1..sideSize, 0 when empty

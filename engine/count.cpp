@@ -307,14 +307,7 @@ void search(Search& s, int depth) {
                 bits[0] = first;
             }
     }
-    if (s.rng) {
-        for (int k = count - 1; k > 0; --k) {
-            const int j = static_cast<int>(nextRandom(*s.rng) % static_cast<uint64_t>(k + 1));
-            const uint32_t t = bits[k];
-            bits[k] = bits[j];
-            bits[j] = t;
-        }
-    }
+    if (s.rng) shuffle(bits, count, *s.rng);
     State& next = stack[depth + 1];
     for (int k = 0; k < count; ++k) {
         copyState(next, st, g);
@@ -325,13 +318,6 @@ void search(Search& s, int depth) {
 }
 
 }  // namespace
-
-uint64_t nextRandom(uint64_t& state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 namespace {
 

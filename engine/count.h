@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/board.h"
+#include "engine/random.h"
 
 // Results of countCompletions.
 const int ccNone = 0;      // no completion
@@ -38,5 +39,3 @@ int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, lo
 // completion found is written there.
 int countBoardCompletions(const Board& b, int limit, long budget, int* solution, int* second = nullptr);
 
-// Next number of a splitmix64 generator; the state advances.
-uint64_t nextRandom(uint64_t& state);

@@ -13,7 +13,6 @@
 #include "engine/solve.h"
 #include "engine/solver.h"
 #include "engine/unique.h"
-#include "report/report.h"
 #include "support/messages.h"
 
 namespace {
@@ -61,12 +60,7 @@ bool fill(FillState& s, uint64_t& rng) {
     int count = 0;
     for (int k = 1; k <= s.side; ++k)
         if (bestMask & numBit[k]) numbers[count++] = k;
-    for (int i = count - 1; i > 0; --i) {
-        int j = static_cast<int>(nextRandom(rng) % static_cast<uint64_t>(i + 1));
-        int t = numbers[i];
-        numbers[i] = numbers[j];
-        numbers[j] = t;
-    }
+    shuffle(numbers, count, rng);
     const int r = best / s.side, c = best % s.side, b = boxIndex(s, best);
     for (int i = 0; i < count; ++i) {
         const uint32_t bit = numBit[numbers[i]];
@@ -155,12 +149,7 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
     const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
     int order[kMaxCells];
     for (int i = 0; i < cells; ++i) order[i] = i;
-    for (int i = cells - 1; i > 0; --i) {
-        int j = static_cast<int>(nextRandom(rng) % static_cast<uint64_t>(i + 1));
-        int t = order[i];
-        order[i] = order[j];
-        order[j] = t;
-    }
+    shuffle(order, cells, rng);
     int solution[kMaxCells];
     std::memcpy(solution, question, sizeof(int) * static_cast<size_t>(cells));
     int givens = cells;
@@ -188,17 +177,12 @@ int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials)
     uerrmsginit("# ", stdout);
     if (trials) *trials = s.trialCount;
 
-    int level = 0;
-    if (result == srSolved) {
-        const int bits = gradeBoard.levelBits;
-        level = (bits & 0x1000) ? 5 : (bits & 0x800) ? 4 : (bits & 0x400) ? 3 : (bits & 0x200) ? 2 : 1;
-    }
-    return level;
+    return result == srSolved ? static_cast<int>(solveLevel(gradeBoard.levelBits)) : 0;
 }
 
 const char* levelWord(int level) {
     if (level < 1 || level > 5) return "";
-    return solveLevelWord(0x100 << (level - 1));
+    return levelWord(static_cast<Level>(level));
 }
 
 int makeAttempt(uint64_t seed, int boxEdge, int minimumGivens, int timeLimit, GeneratedQuestion& out) {

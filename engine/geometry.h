@@ -42,5 +42,13 @@ extern const uint32_t numBit[kMaxSide + 1];
 // Number of the lowest bit of a non-empty mask (bit 0 is number 1).
 inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
 
+// The number of givens (nonzero values) of a question of this size.
+inline int countGivens(const Geometry& g, const int* question) {
+    int n = 0;
+    for (int i = 0; i < g.cells; ++i)
+        if (question[i] != 0) ++n;
+    return n;
+}
+
 // The box of a cell.
 inline int boxOf(const Geometry& g, int row, int col) { return (row / g.edge) * g.edge + col / g.edge; }

@@ -12,16 +12,6 @@
 #include "support/messages.h"
 #include "support/msgjp.h"
 
-namespace {
-
-int givensIn(const Geometry& g, const int* question) {
-    int n = 0;
-    for (int i = 0; i < g.cells; ++i)
-        if (question[i] != 0) ++n;
-    return n;
-}
-
-}  // namespace
 
 void printRedundancyList(Solver& s) {
     ++s.listedCount;
@@ -59,7 +49,7 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
         const int row = i / g.side;
         const int col = i % g.side;
         // Too few givens left: this one cannot go.
-        if (givensIn(g, copy) >= s.minimumGivens) {
+        if (countGivens(g, copy) >= s.minimumGivens) {
             int solved = solveOne(s, solveFlags, copy, *work);
             if (solved == 0) {
                 s.redundancyList[depth] = {row, col, given, cellAt(*work, row, col).num};

@@ -161,7 +161,7 @@ namespace {
 void placeGuess(Board& b, int row, int col, int number, int depth) {
     Guesses& guesses = b.solver->guesses;
     b.dropCase = nullptr;
-    const int code = depth == 1 ? mcHard : depth <= 3 ? mcHardPlus : mcHardPlusPlus;
+    const int code = levelCode(trialLevel(depth));
     char tag[16];
     std::snprintf(tag, sizeof tag, "m9:%2d", depth);
     guesses.cells[guesses.count] = row * b.geo->side + col;

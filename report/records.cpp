@@ -326,9 +326,7 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int
     const Solver& s = *b.solver;
     const Geometry& g = *b.geo;
     r.size = g.side;
-    r.givens = 0;
-    for (int i = 0; i < g.cells; ++i)
-        if (question[i] != 0) ++r.givens;
+    r.givens = countGivens(g, question);
     r.trials = s.trialCount;
     oneLineForm(question, g.edge, r.question);
     // The exact count of the givens' completions. A solve that ended solved

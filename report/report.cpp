@@ -10,22 +10,6 @@
 #include "support/messages.h"
 #include "support/msgjp.h"
 
-const char* stepLevelWord(int levelBits, int code) {
-    if (levelBits & 0x10) return "Hard++";
-    if (levelBits & 0x08) return "Hard+";
-    if (levelBits & 0x04) return "Hard";
-    if (code & 0x02) return "Medium";
-    return "Easy";
-}
-
-const char* solveLevelWord(int levelBits) {
-    if (levelBits & 0x1000) return "Hard++";
-    if (levelBits & 0x800) return "Hard+";
-    if (levelBits & 0x400) return "Hard";
-    if (levelBits & 0x200) return "Medium";
-    return "Easy";
-}
-
 namespace {
 
 bool inRedundancyList(const Solver& s, int row, int col, int last) {

@@ -17,8 +17,8 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 
 // Level word of a step (from the low byte of levelBits and the placing
 // code) and of a whole solve (from the high byte).
-const char* stepLevelWord(int levelBits, int code);
-const char* solveLevelWord(int levelBits);
+inline const char* stepLevelWord(int levelBits, int code) { return levelWord(stepLevel(levelBits, code)); }
+inline const char* solveLevelWord(int levelBits) { return levelWord(solveLevel(levelBits)); }
 
 void printCandidates(const Board& b);
 void dumpBoard(const Board& b);

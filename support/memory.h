@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/status.h"
+
 void* umalloc(uint32_t size);
 void* ucalloc(uint32_t count, uint32_t size);
 int ufree(void* block);
@@ -41,4 +43,3 @@ extern void* (*uregistryrealloc)(void* block, size_t size);
 [[noreturn]] void ustorageshortage(uint32_t size);
 
 // Exit status when the heap is exhausted.
-const int kExitHeapExhausted = 71;

@@ -104,7 +104,7 @@ void uerrreset() {
 }
 
 const char* uerrfmt(const char* prefix, const char* english, const char* japanese, va_list args) {
-    if (formatBusy) uexit(16);  // re-entered through the fatal path
+    if (formatBusy) uexit(kExitFatalTwice);  // re-entered through the fatal path
     formatBusy = true;
     decideLanguage();
     const char* fmt = (japaneseMode && japanese && *japanese) ? localJapanese(japanese) : english;
@@ -173,7 +173,7 @@ const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const c
         pageLineCount = 1;
         if (key == 'q' || key == 'Q') {
             uerrcheckout();
-            uexit(1);
+            uexit(kExitQuit);
         }
         if (oneScreen && text[0] != '\n') std::fputs("\n", promptStream);
     }
@@ -189,7 +189,7 @@ int uerrscrheight() {
     if (rc == 1) return 32767;
     std::printf("\nAt uerrscrheight;uviogetmode failed rc=%d\n", rc);
     uerrcheckout();
-    uexit(8);
+    uexit(kExitFatal);
 }
 
 void uerrbeep() {
@@ -207,13 +207,13 @@ namespace {
     if (fatalDepth > 0) {
         std::fprintf(out, "%s\n", text);
         std::fprintf(out == stderr ? stderr : stdout, "Error in error process,program terminate!!\n");
-        uexit(16);
+        uexit(kExitFatalTwice);
     }
     fatalDepth = 1;
     std::fprintf(out, "%s\n", text);
     if (beepAtFatal) uerrbeep();
     uerrcheckout();
-    uexit(8);
+    uexit(kExitFatal);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "support/status.h"
+
 // Language of the run; fixed by /Y9 or /N9, else by the first message.
 extern bool languageDecided;
 extern bool japaneseMode;
@@ -46,8 +48,6 @@ extern void (*uexithook)(int status);
 // start, for a harness that runs the program many times in one process.
 void uerrreset();
 
-// Status of a run whose standard output did not take everything.
-const int kExitWriteError = 74;
 
 // Checks that standard output took everything written so far (flush and
 // error flag). On a failure writes "vok: write error: <reason>" to standard
