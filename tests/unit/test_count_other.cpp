@@ -198,3 +198,37 @@ TEST(OtherCompletion, BothSearchesAgreeOnDrawnGrids) {
 }
 
 }  // namespace
+
+namespace {
+
+// Minimal 16 x 16 questions made by the generator (whose removal test is
+// the clause-learning search): the general counter, with its box/line
+// locking, finds exactly their one completion, and with a given left out two
+// or more. A locking step that removes a candidate it should keep loses
+// completions here. (25 x 25 grids run the same code and take minutes.)
+TEST(CountCompletions, LockingKeepsTheCompletionsOfMinimalQuestions) {
+    for (int n = 4; n <= 4; ++n) {
+        const int side = n * n, cells = side * side;
+        SCOPED_TRACE(side);
+        for (uint64_t seed = 1; seed <= 6; ++seed) {
+            uint64_t rng = seed * 7919;
+            Grid full(cells), question(cells);
+            fillRandomGrid(n, rng, full.data());
+            question = full;
+            if (reduceToMinimal(n, rng, question.data(), 0, 0) < 0) continue;
+            Grid found(cells, 0);
+            ASSERT_EQ(countCompletions(question.data(), n, 2, 0, found.data()), ccOne) << "seed " << seed;
+            EXPECT_EQ(found, full);
+            int tried = 0;
+            for (int i = 0; i < cells && tried < 12; i += 7) {
+                if (question[i] == 0) continue;
+                ++tried;
+                Grid less = question;
+                less[i] = 0;
+                EXPECT_EQ(countCompletions(less.data(), n, 2, 0, nullptr), ccMany) << "seed " << seed << " cell " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
