@@ -198,8 +198,11 @@ void readerThread(Reader* rd) {
     Pool& pool = *rd->pool;
     for (;;) {
         {
+            // A full pool is refilled when half of it is written: fewer
+            // wake-ups than one per question.
             std::unique_lock<std::mutex> hold(pool.m);
-            pool.toReader.wait(hold, [&] { return pool.closing || pool.order.size() < pool.limit; });
+            if (pool.order.size() >= pool.limit)
+                pool.toReader.wait(hold, [&] { return pool.closing || pool.order.size() <= pool.limit / 2; });
             if (pool.closing) return;
         }
         Job* job = newJob();
@@ -217,7 +220,7 @@ void readerThread(Reader* rd) {
             job->done = true;
         }
         if (outcome == roEnd || outcome == roFatal) pool.readingDone = true;
-        pool.toWriter.notify_one();
+        if (pool.readingDone || (job->done && job == pool.order.front())) pool.toWriter.notify_one();
         if (pool.readingDone) return;
     }
 }
@@ -310,7 +313,7 @@ void workerThread(Worker* w) {
         {
             std::lock_guard<std::mutex> hold(pool.m);
             job->done = true;
-            pool.toWriter.notify_one();
+            if (job == pool.order.front()) pool.toWriter.notify_one();  // the writer waits for the first
         }
         if (!goOn) return;
     }
@@ -388,7 +391,7 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
             if (pool->order.empty()) break;
             job = pool->order.front();
             pool->order.pop_front();
-            pool->toReader.notify_one();
+            if (pool->order.size() == pool->limit / 2) pool->toReader.notify_one();
         }
         writeJob(*job, recordOut);
         if (job->fatal) {
