@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/banner.h"
 #include "engine/solve.h"
@@ -16,6 +17,7 @@ int timeLimit = 0;
 int progressInterval = 0;
 int minimumGivens = 18;
 bool keepGoing = false;
+int jobThreads = 1;
 char recordFormat = 0;
 int generateCount = 0;
 int generateLevel = 0;
@@ -171,6 +173,14 @@ void option(const char* arg) {
     case 'K':
         keepGoing = true;
         break;
+    case 'J': {
+        // /Jn: n threads; /J, /J0 (or less): one per online processor.
+        long n = numberAt(rest);
+        if (n < 1) n = sysconf(_SC_NPROCESSORS_ONLN);
+        if (n < 1) n = 1;
+        jobThreads = n > kMaxJobThreads ? kMaxJobThreads : static_cast<int>(n);
+        break;
+    }
     case 'O': {
         char format = upper(rest[0]);
         if ((format != 'C' && format != 'J') || rest[1]) undefinedOption(arg);

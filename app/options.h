@@ -35,6 +35,10 @@ extern int minimumGivens;
 // /K: a question that cannot be read, set up or checked fails alone and
 // the run goes on.
 extern bool keepGoing;
+// /Jn: worker threads that solve the questions of the file (1: the
+// questions are solved one after the other in the run's own thread).
+extern int jobThreads;
+const int kMaxJobThreads = 64;
 // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
 extern char recordFormat;
 

@@ -12,6 +12,7 @@
 
 #include "app/banner.h"
 #include "app/generation.h"
+#include "app/jobs.h"
 #include "app/options.h"
 #include "engine/board.h"
 #include "engine/solve.h"
@@ -129,6 +130,49 @@ void errorRecord(bool whileReading) {
 
 }  // namespace
 
+namespace {
+
+// The questions one after the other, in this thread.
+void solveInTurn(FILE* file, Solver& solver) {
+    for (;;) {
+        if (keepGoing) {
+            recovery.silent = recordFormat != 0;
+            recovery.utf8 = recordFormat == 'j';
+            questionRecovery = &recovery;
+            umemmark();
+            if (setjmp(recovery.jump) != 0) {
+                // An error of this question: it fails alone, the run goes on.
+                ureleasesincemark();
+                if (loop.reading) ++loop.read;
+                ++loop.failed;
+                if (recordFormat) {
+                    errorRecord(loop.reading);
+                    endRecord();
+                }
+                continue;
+            }
+        }
+        loop.start = std::chrono::steady_clock::now();
+        if (recordFormat) beginRecord();
+        loop.reading = true;
+        if (readQuestion(file, questionData) != 0) break;
+        loop.reading = false;
+        ++loop.read;
+        int solveFlags = static_cast<int>(runFlags & rfSolveMask);
+        int result = solveQuestion(solver, solveFlags, questionData, board);
+        if (result != 0) ++loop.failed;
+        if (recordFormat) {
+            record.line = questionLine;
+            fillSolveRecord(record, questionData, board, solver.questionSolveResult, result, (runFlags & rfRedundancy) != 0,
+                            recordFormat == 'j');
+            endRecord();
+        }
+        uerrcheckout();
+    }
+}
+
+}  // namespace
+
 FILE* questionFile = nullptr;
 
 int solveFile(const char* fileName) {
@@ -164,40 +208,13 @@ int solveFile(const char* fileName) {
     resetReader();
     loop.read = 0;
     loop.failed = 0;
-    for (;;) {
-        if (keepGoing) {
-            recovery.silent = recordFormat != 0;
-            recovery.utf8 = recordFormat == 'j';
-            questionRecovery = &recovery;
-            umemmark();
-            if (setjmp(recovery.jump) != 0) {
-                // An error of this question: it fails alone, the run goes on.
-                ureleasesincemark();
-                if (loop.reading) ++loop.read;
-                ++loop.failed;
-                if (recordFormat) {
-                    errorRecord(loop.reading);
-                    endRecord();
-                }
-                continue;
-            }
-        }
-        loop.start = std::chrono::steady_clock::now();
-        if (recordFormat) beginRecord();
-        loop.reading = true;
-        if (readQuestion(file, questionData) != 0) break;
-        loop.reading = false;
-        ++loop.read;
-        int solveFlags = static_cast<int>(runFlags & rfSolveMask);
-        int result = solveQuestion(solver, solveFlags, questionData, board);
-        if (result != 0) ++loop.failed;
-        if (recordFormat) {
-            record.line = questionLine;
-            fillSolveRecord(record, questionData, board, solver.questionSolveResult, result, (runFlags & rfRedundancy) != 0,
-                            recordFormat == 'j');
-            endRecord();
-        }
-        uerrcheckout();
+    if (jobThreads > 1) {
+        const JobCounts counts =
+            solveInParallel(file, recordOut, static_cast<int>(runFlags & rfSolveMask), jobThreads);
+        loop.read = counts.read;
+        loop.failed = counts.failed;
+    } else {
+        solveInTurn(file, solver);
     }
     questionRecovery = nullptr;
     recordInCollection = nullptr;

@@ -119,7 +119,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
             reportBoard(repStep, row, col, b, code, nullptr);
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
-        if (b.solver->trace) std::printf("fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
+        if (b.solver->trace) std::fprintf(b.solver->out, "fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
         result = fxDuplicate;
     }
 

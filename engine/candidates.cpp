@@ -11,7 +11,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     if (!(cell.cmask & bit)) return 1;
     if (b.solver->trace) {
         printCandidates(b);
-        std::printf("dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
+        std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
     }
     cell.cmask &= b.geo->full - bit;
     b.m3Touched |= bit;

@@ -4,7 +4,9 @@
 // taken at their first use and kept for the run; nothing else is allocated.
 #include "engine/count.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "engine/count9.h"
 #include "support/memory.h"
@@ -24,12 +26,16 @@ struct Geometry {
     int peerCount;
 };
 
-Geometry* geometries[3];
+// Built by the first thread that needs a size, then shared read-only.
+std::atomic<Geometry*> geometries[3];
+std::mutex building;
 
 const Geometry& geometryFor(int n) {
-    Geometry*& taken = geometries[n - 3];
-    if (taken) return *taken;
-    taken = static_cast<Geometry*>(umallockept(sizeof(Geometry)));
+    std::atomic<Geometry*>& slot = geometries[n - 3];
+    if (Geometry* ready = slot.load(std::memory_order_acquire)) return *ready;
+    std::lock_guard<std::mutex> hold(building);
+    if (Geometry* ready = slot.load(std::memory_order_relaxed)) return *ready;
+    Geometry* taken = static_cast<Geometry*>(umallockept(sizeof(Geometry)));
     Geometry& g = *taken;
     g.n = n;
     g.side = n * n;
@@ -59,6 +65,7 @@ const Geometry& geometryFor(int n) {
         g.peerCount = count;
     }
     g.built = true;
+    slot.store(taken, std::memory_order_release);
     return g;
 }
 
@@ -87,12 +94,14 @@ struct Search {
     int queued;
 };
 
-State* stack;  // kMaxCells + 2 nodes, taken at the first count and kept
+// The working storage is the thread's own (counts run in several threads
+// at once under /J); it holds nothing from one count to the next.
+thread_local State* stack;  // kMaxCells + 2 nodes, taken at the thread's first count and kept
 
 // The number placed in each cell, as a bit. Written at every placement; when
 // a search reaches a full grid, each cell's latest write is from the path
 // that led there, since a placed cell is never placed again below.
-uint32_t placedBit[kMaxCells];
+thread_local uint32_t placedBit[kMaxCells];
 
 inline int bitCount(uint32_t m) {
     m = m - ((m >> 1) & 0x55555555u);

@@ -94,14 +94,15 @@ struct Search {
     uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
-Node* stack;  // 82 nodes, taken at the first count and kept
+// Per thread, as in the general counter.
+thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
 
 inline int bitCount(uint32_t m) {
     m = m - ((m >> 1) & 0x55555555u);
     m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
     return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
-int placed[81];  // number placed in each cell; on a full grid, from the path that led there
+thread_local int placed[81];  // number placed in each cell; on a full grid, from the path that led there
 
 // Places number d + 1 at cell x. False when x is no longer a candidate of d.
 inline bool place(Search& s, Node& n, int d, int x) {
@@ -445,7 +446,8 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
 // first cell of two candidates), whose completions and budget callers have
 // relied on.
 int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
-    if (!tables.built) buildTables();
+    static const bool built = (buildTables(), true);  // once, also with threads
+    (void)built;
     if (!stack) stack = static_cast<Node*>(umallockept(82 * sizeof(Node)));
     const int fast = countWith(searchFast, grid, masks, limit, budget, solution, second);
     const bool several = fast == ccMany || (limit < 2 && fast == ccOne);

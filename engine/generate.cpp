@@ -88,8 +88,7 @@ long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000
 // in practice the questions follow from the seed alone.
 long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 200000 : 500000; }
 
-// Grading prints nothing: informational messages (the trial search's
-// time-out line) go to a null stream meanwhile.
+// Grading prints nothing: its solver writes to a null stream.
 FILE* nullStream() {
     static FILE* stream = std::fopen("/dev/null", "w");
     return stream;
@@ -170,11 +169,10 @@ int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials)
     s.timeLimit = timeLimit;
     s.progressInterval = 0;
     std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
-    if (FILE* quiet = nullStream()) uerrmsginit("# ", quiet);
+    if (FILE* quiet = nullStream()) s.out = quiet;
     // The flags of an ordinary run without /P, plus the two quiet bits.
     const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
     const int result = solveQuestion(s, flags, gradeData, gradeBoard);
-    uerrmsginit("# ", stdout);
     if (trials) *trials = s.trialCount;
 
     return result == srSolved ? static_cast<int>(solveLevel(gradeBoard.levelBits)) : 0;

@@ -16,13 +16,13 @@
 void printRedundancyList(Solver& s) {
     ++s.listedCount;
     if (recordInCollection) recordChain(s);
-    uerrmsg("---Redundancy List\n---", jpRedundancyList);
+    uerrmsgto(s.out, "---Redundancy List\n---", jpRedundancyList);
     for (int k = 0; k < s.deepestLevel; ++k) {
         const RedundancyEntry& e = s.redundancyList[k];
         if (e.found != e.given)
-            std::printf("#depth=%2d    (%d,%d)(!=%d)  \n", k + 1, e.row + 1, e.col + 1, e.given);
+            std::fprintf(s.out, "#depth=%2d    (%d,%d)(!=%d)  \n", k + 1, e.row + 1, e.col + 1, e.given);
         else
-            std::printf("#depth=%2d    (%d,%d)(==%d)  \n", k + 1, e.row + 1, e.col + 1, e.given);
+            std::fprintf(s.out, "#depth=%2d    (%d,%d)(==%d)  \n", k + 1, e.row + 1, e.col + 1, e.given);
     }
 }
 

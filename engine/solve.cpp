@@ -21,7 +21,7 @@ int proveAnswer(Board& b) {
     int numbers[kMaxCells];
     s.answerCheck = answerUniqueness(b, numbers);
     if (s.answerCheck != auOther) return srSolved;
-    if (s.trace) std::printf("Vague data\n");
+    if (s.trace) std::fprintf(s.out, "Vague data\n");
     b.flags |= bfVague;
     if (!(b.flags & bfRedundancy)) {
         Board* other = static_cast<Board*>(umalloc(sizeof(Board)));
@@ -37,6 +37,10 @@ int proveAnswer(Board& b) {
 }  // namespace
 
 int solveQuestion(Solver& s, int flags, int* question, Board& b) {
+    // A question starts without the completion count of the one before, so
+    // that its solve is the same whichever question the solver had before
+    // (questions solved in parallel, /J).
+    s.counted.valid = false;
     s.trialCount = 0;
     s.listedCount = 0;
     int result = solveOne(s, flags & ~sfRedundancy, question, b);
@@ -47,10 +51,10 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     s.deepestLevel = -1;
     int r = checkRedundancy(s, flags, question, 0, 0);
     if (s.listedCount != 0)
-        uerrmsg("Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel, s.redundancyDepth,
+        uerrmsgto(s.out, "Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel, s.redundancyDepth,
                 s.listedCount);
     else
-        uerrmsg("No Redundancy", jpNoRedundancy);
+        uerrmsgto(s.out, "No Redundancy", jpNoRedundancy);
     return r;
 }
 

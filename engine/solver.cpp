@@ -7,6 +7,7 @@
 void initSolver(Solver& s, int n) {
     std::memset(static_cast<void*>(&s), 0, sizeof s);
     s.geo = &geometryOf(n);
+    s.out = stdout;
     s.minimumGivens = 18;
     s.deepestLevel = -1;
     s.guesses.result = ccUnknown;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/board.h"
 
@@ -60,6 +61,7 @@ struct Solver {
     int minimumGivens;     // least number of givens of a question
     int timeLimit;         // seconds from the first trial; 0 = none
     int progressInterval;  // seconds between progress lines; 0 = none
+    FILE* out;             // everything the solve prints (standard output)
 
     // The trial search: counter and clock of the question.
     int trialCount;

@@ -129,7 +129,7 @@ int countTrial(Board& b) {
         }
         if (s.timeLimit != 0 && now - s.trialStart >= s.timeLimit) {
             s.timeoutSeconds = static_cast<int>(now - s.trialStart);
-            uerrmsg("Timeout;%5d sec expired. ===", jpTimeout, s.timeoutSeconds);
+            uerrmsgto(s.out, "Timeout;%5d sec expired. ===", jpTimeout, s.timeoutSeconds);
             b.flags |= bfTimeout;
             return tsStopped;
         }
@@ -274,7 +274,7 @@ int m9(Board& b) {
             copyBoard(saved, trial);
             continue;
         }
-        if (s.trace) std::printf("Vague data\n");
+        if (s.trace) std::fprintf(s.out, "Vague data\n");
         solutions = 0;
         b.flags |= bfVague;
         if (!(b.flags & bfRedundancy)) {

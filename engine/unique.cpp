@@ -11,7 +11,8 @@
 // involved in recent contradictions among equals), and the search restarts
 // after a Luby-scaled number of contradictions, keeping its short learnt
 // clauses. The clause store and the watch lists are taken at the first
-// search and kept for the run; the rest of the storage is static.
+// search and kept for the run; the rest of the storage is static. All of it
+// is the thread's own, so that searches run in several threads at once.
 #include "engine/unique.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@
 #include "engine/board.h"
 #include "support/memory.h"
 
-long otherConflicts = 0;
+thread_local long otherConflicts = 0;
 
 namespace {
 
@@ -32,35 +33,35 @@ const long kRestartBase = 100;  // contradictions before the first restart
 const int kKeepSize = 8;        // learnt clauses this short survive a reduction
 
 // Geometry of the grid in hand.
-int edge, side, cells, vars;
-int peerCount;
-int peers[kMaxCells][3 * kMaxSide];
+thread_local int edge, side, cells, vars;
+thread_local int peerCount;
+thread_local int peers[kMaxCells][3 * kMaxSide];
 
 // Choice state.
-int8_t value[kMaxVars];  // -1 open, 0 false, 1 true
-int levelOf[kMaxVars];
-int reasonOf[kMaxVars];  // learnt clause, kNoReason, -2 - v: made false by choice v being true,
+thread_local int8_t value[kMaxVars];  // -1 open, 0 false, 1 true
+thread_local int levelOf[kMaxVars];
+thread_local int reasonOf[kMaxVars];  // learnt clause, kNoReason, -2 - v: made false by choice v being true,
                          // or -2 - vars - rule: the last open member of an at-least-one rule
-int8_t savedPhase[kMaxVars];
-int8_t seen[kMaxVars];
-double activity[kMaxVars];
-double activityStep;
-double cellActivity[kMaxCells];
+thread_local int8_t savedPhase[kMaxVars];
+thread_local int8_t seen[kMaxVars];
+thread_local double activity[kMaxVars];
+thread_local double activityStep;
+thread_local double cellActivity[kMaxCells];
 
 
-int trail[kMaxVars];
-int trailSize, propagated;
-int levelStart[kMaxVars + 1];
-int level;
+thread_local int trail[kMaxVars];
+thread_local int trailSize, propagated;
+thread_local int levelStart[kMaxVars + 1];
+thread_local int level;
 
 // Clauses: pool[r] is the size, pool[r + 1 ...] the literals, the two
 // watched ones first. Literal 2v is "v true", 2v + 1 "v false".
-int* pool;  // kPoolSize
-int poolUsed;
-int* watchClause;   // kMaxWatches each
-int* watchNext;
-int* watchBlocker;  // another literal of the clause: true means nothing to do
-int watchFree;
+thread_local int* pool;  // kPoolSize
+thread_local int poolUsed;
+thread_local int* watchClause;   // kMaxWatches each
+thread_local int* watchNext;
+thread_local int* watchBlocker;  // another literal of the clause: true means nothing to do
+thread_local int watchFree;
 
 // The clause store and the watch lists, taken once (33 MB of address space
 // that a run which never searches this way does not reserve).
@@ -71,19 +72,19 @@ void takeClauseStorage() {
     watchNext = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
     watchBlocker = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
 }
-int watchHead[kMaxLits];
+thread_local int watchHead[kMaxLits];
 
 // At-least-one rules kept as counts of members not false: one per cell
 // (its numbers), then one per unit and number (its places).
 const int kMaxRules = kMaxCells + 3 * kMaxSide * kMaxSide;
-int openCount[kMaxRules];
-int ruleOf[kMaxVars][4];
-int unitCell[3 * kMaxSide][kMaxSide];
+thread_local int openCount[kMaxRules];
+thread_local int ruleOf[kMaxVars][4];
+thread_local int unitCell[3 * kMaxSide][kMaxSide];
 
-int learnt[kMaxVars];
-int firstLearnt[kMaxVars];  // the clause before it is shortened
-int conflictLits[2];
-int conflictClause;  // clause of the latest contradiction, or -1 for conflictLits
+thread_local int learnt[kMaxVars];
+thread_local int firstLearnt[kMaxVars];  // the clause before it is shortened
+thread_local int conflictLits[2];
+thread_local int conflictClause;  // clause of the latest contradiction, or -1 for conflictLits
 
 inline bool isFalse(int lit) {
     const int v = value[lit >> 1];
@@ -142,7 +143,7 @@ inline int ruleMember(int id, int j) {
 
 // Applies the consequences of the choices on the trail; false on a
 // contradiction (left in conflictClause / conflictLits / conflictRule).
-int conflictRule;
+thread_local int conflictRule;
 
 bool propagate() {
     while (propagated < trailSize) {
@@ -269,7 +270,7 @@ int reasonLits(int v, int* out) {
     return count;
 }
 
-int reasonBuffer[kMaxVars];
+thread_local int reasonBuffer[kMaxVars];
 
 // First-unique-implication-point clause of the latest contradiction into
 // learnt; returns its size and sets backLevel.

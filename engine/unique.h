@@ -21,4 +21,4 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
                     int* completion = nullptr);
 
 // Contradictions met by the latest otherCompletion.
-extern long otherConflicts;
+extern thread_local long otherConflicts;

@@ -12,7 +12,7 @@
 #include "support/messages.h"
 #include "support/msgjp.h"
 
-QuestionRecord* recordInCollection = nullptr;
+thread_local QuestionRecord* recordInCollection = nullptr;
 
 namespace {
 

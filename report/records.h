@@ -102,10 +102,10 @@ void oneLineForm(const int* values, int n, char* out);
 // One-line form of the numbers of a Board of the current size.
 void boardOneLine(const Board& b, char* out);
 
-// The record being gathered during the solve of a question, or null. The
-// solve adds its main-Board steps, the redundancy chains it lists and the
-// two boards of an ambiguous question.
-extern QuestionRecord* recordInCollection;
+// The record being gathered during the solve of a question in the calling
+// thread, or null. The solve adds its main-Board steps, the redundancy
+// chains it lists and the two boards of an ambiguous question.
+extern thread_local QuestionRecord* recordInCollection;
 void recordStep(const Board& b, int row, int col, const char* level, const char* tag);
 void recordChain(const Solver& s);  // the chain that s's redundancy list shows now
 void recordVagueBoard(bool first, const Board& b);

@@ -66,42 +66,43 @@ void printGrid(int kind, int row, int col, const Board& b) {
         }
         *p++ = '\n';
         if (r % edge == edge - 1) *p++ = '\n';
-        std::fwrite(line, 1, static_cast<size_t>(p - line), stdout);
+        std::fwrite(line, 1, static_cast<size_t>(p - line), b.solver->out);
     }
 }
 
 }  // namespace
 
 void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag) {
+    FILE* const out = b.solver->out;
     const char* dropText = b.dropCase ? b.dropCase : "";
     b.dropCase = nullptr;
 
     switch (kind) {
     case repQuestion:
-        uerrmsg("------ Question ---- %d space --", jpQuestionHeader, b.givenCount);
+        uerrmsgto(out, "------ Question ---- %d space --", jpQuestionHeader, b.givenCount);
         break;
     case repStep:
         if (recordInCollection && b.trialDepth == 0)
             recordStep(b, row, col, stepLevelWord(b.levelBits, code), tag);
-        std::printf("Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
-        if (b.solver->trace && tag) std::printf(" %s %s---\n", tag, dropText);
-        else std::fputs("\n", stdout);
+        std::fprintf(out, "Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
+        if (b.solver->trace && tag) std::fprintf(out, " %s %s---\n", tag, dropText);
+        else std::fputs("\n", out);
         break;
     case repAlternative:
     case repVague:
         if (recordInCollection) recordVagueBoard(kind == repAlternative, b);
-        uerrmsg("------ Answer ------\n", jpAnswerHeader);
+        uerrmsgto(out, "------ Answer ------\n", jpAnswerHeader);
         break;
     case repAnswer:
-        uerrmsg("------ Answer ------\n", jpAnswerHeader);
+        uerrmsgto(out, "------ Answer ------\n", jpAnswerHeader);
         break;
     case repConflict:
-        uerrmsg("---- Question data conflict! ----", jpConflict);
-        uerrmsg("------ Aborted -----", jpAborted);
+        uerrmsgto(out, "---- Question data conflict! ----", jpConflict);
+        uerrmsgto(out, "------ Aborted -----", jpAborted);
         uerrbeep();
         break;
     case repFailure:
-        uerrmsg("------ Aborted -----", jpAborted);
+        uerrmsgto(out, "------ Aborted -----", jpAborted);
         uerrbeep();
         break;
     }
@@ -110,20 +111,20 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 
     switch (kind) {
     case repAnswer:
-        uerrmsg("====== Success ======  %s%s !!", jpSuccess, "",
+        uerrmsgto(out, "====== Success ======  %s%s !!", jpSuccess, "",
                 (b.flags & bfFullLadder) ? solveLevelWord(b.levelBits) : "");
         break;
     case repAlternative:
-        uerrmsg(" OR\n", jpOr);
+        uerrmsgto(out, " OR\n", jpOr);
         break;
     case repVague:
-        uerrmsg("?????? Question data is vague ??????", jpVague);
+        uerrmsgto(out, "?????? Question data is vague ??????", jpVague);
         uerrbeep();
         break;
     case repFailure:
         if (b.solver->trace) dumpBoard(b);
         printCandidates(b);
-        uerrmsg("?????? Failure (%d space remained) ??????", jpFailure, b.geo->cells - b.seq);
+        uerrmsgto(out, "?????? Failure (%d space remained) ??????", jpFailure, b.geo->cells - b.seq);
         uerrbeep();
         break;
     default:
@@ -132,14 +133,15 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 }
 
 void printCandidates(const Board& b) {
-    uerrmsg("------ Remaining Candidate List ------\n", jpCandidateHeader);
+    FILE* const out = b.solver->out;
+    uerrmsgto(out, "------ Remaining Candidate List ------\n", jpCandidateHeader);
     const int sideSize = b.geo->side, boxSize = b.geo->edge;
     for (int r = 0; r < sideSize; ++r) {
-        std::fputs("      ", stdout);
+        std::fputs("      ", out);
         for (int c = 0; c < sideSize; ++c) {
             const Cell& cell = b.cells[r * sideSize + c];
             if (cell.num != 0) {
-                std::printf("(%d)        ", cell.num);
+                std::fprintf(out, "(%d)        ", cell.num);
             } else {
                 char text[2 * kMaxSide + 1];
                 int n = 0;
@@ -150,41 +152,42 @@ void printCandidates(const Board& b) {
                 }
                 if (n == 0) text[n++] = '_';
                 text[n] = '\0';
-                std::printf("%-10s ", text);
+                std::fprintf(out, "%-10s ", text);
             }
-            if (c % boxSize == boxSize - 1) std::fputs("  ", stdout);
+            if (c % boxSize == boxSize - 1) std::fputs("  ", out);
         }
-        std::fputs("\n", stdout);
-        if (r % boxSize == boxSize - 1) std::fputs("\n", stdout);
+        std::fputs("\n", out);
+        if (r % boxSize == boxSize - 1) std::fputs("\n", out);
     }
 }
 
 void dumpBoard(const Board& b) {
+    FILE* const out = b.solver->out;
     const int sideSize = b.geo->side;
-    std::printf("------ seq=%d ----\n", b.seq);
-    std::printf("\n num     \n");
+    std::fprintf(out, "------ seq=%d ----\n", b.seq);
+    std::fprintf(out, "\n num     \n");
     for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::printf("%3d", b.cells[r * sideSize + c].num);
-        std::printf("\n");
+        for (int c = 0; c < sideSize; ++c) std::fprintf(out, "%3d", b.cells[r * sideSize + c].num);
+        std::fprintf(out, "\n");
     }
-    std::printf("\n cmask   \n");
+    std::fprintf(out, "\n cmask   \n");
     for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::printf("  %04x ", b.cells[r * sideSize + c].cmask);
-        std::printf("\n");
+        for (int c = 0; c < sideSize; ++c) std::fprintf(out, "  %04x ", b.cells[r * sideSize + c].cmask);
+        std::fprintf(out, "\n");
     }
-    std::printf("\n ccntr   \n");
+    std::fprintf(out, "\n ccntr   \n");
     for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::printf("%3d", b.cells[r * sideSize + c].ccntr);
-        std::printf("\n");
+        for (int c = 0; c < sideSize; ++c) std::fprintf(out, "%3d", b.cells[r * sideSize + c].ccntr);
+        std::fprintf(out, "\n");
     }
-    std::printf("\n level   \n");
+    std::fprintf(out, "\n level   \n");
     for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::printf(" %02x ", b.cells[r * sideSize + c].level);
-        std::printf("\n");
+        for (int c = 0; c < sideSize; ++c) std::fprintf(out, " %02x ", b.cells[r * sideSize + c].level);
+        std::fprintf(out, "\n");
     }
-    std::printf("\n line mask\n");
+    std::fprintf(out, "\n line mask\n");
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int i = 0; i < sideSize; ++i) std::printf("  %04x ", b.lineMask[kind][i]);
-        std::printf("\n");
+        for (int i = 0; i < sideSize; ++i) std::fprintf(out, "  %04x ", b.lineMask[kind][i]);
+        std::fprintf(out, "\n");
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -39,17 +40,38 @@ int keepHeapTop() {
 }
 const int heapTopKept = keepHeapTop();
 
+// The account and the registry are shared by the threads of a run (/J):
+// every operation on them holds this lock.
+std::mutex lock;
+
 // Registry of live blocks, so that a foreign or released address is
-// recognised without reading memory that is not ours.
-void** live = nullptr;
+// recognised without reading memory that is not ours. Each entry names the
+// thread that took the block.
+struct LiveEntry {
+    void* block;
+    unsigned owner;
+};
+LiveEntry* live = nullptr;
 size_t liveCount = 0;
 size_t liveCap = 0;
 
-// The blocks live at the last umemmark.
-void** marked = nullptr;
-size_t markedCount = 0;
-size_t markedCap = 0;
-bool markTaken = false;
+unsigned threadCount = 0;
+thread_local unsigned thisThread = 0;  // 0: not numbered yet
+
+unsigned ownerId() {
+    if (thisThread == 0) thisThread = ++threadCount;  // under the lock
+    return thisThread;
+}
+
+// The calling thread's blocks live at its last umemmark.
+struct Mark {
+    void** blocks = nullptr;
+    size_t count = 0;
+    size_t cap = 0;
+    bool taken = false;
+    ~Mark() { std::free(blocks); }
+};
+thread_local Mark mark;
 
 uint64_t checksumOf(const BlockHeader* h) {
     return (reinterpret_cast<uintptr_t>(h) ^ 0x9E3779B97F4A7C15ull) + h->size;
@@ -60,7 +82,7 @@ uint64_t checksumOf(const BlockHeader* h) {
 bool reserveEntry() {
     if (liveCount < liveCap) return true;
     size_t cap = liveCap ? liveCap * 2 : 64;
-    void** grown = static_cast<void**>(uregistryrealloc(live, cap * sizeof(void*)));
+    LiveEntry* grown = static_cast<LiveEntry*>(uregistryrealloc(live, cap * sizeof(LiveEntry)));
     if (!grown) return false;
     live = grown;
     liveCap = cap;
@@ -69,7 +91,7 @@ bool reserveEntry() {
 
 bool forget(void* block) {
     for (size_t i = liveCount; i-- > 0;) {
-        if (live[i] == block) {
+        if (live[i].block == block) {
             live[i] = live[--liveCount];
             return true;
         }
@@ -93,6 +115,7 @@ void account_add(uint32_t gross) {
 }
 
 void* take(uint32_t size, bool zero) {
+    std::lock_guard<std::mutex> hold(lock);
     // Every block handed out is registered, so room for it comes first.
     if (!reserveEntry()) return nullptr;
     size_t gross = static_cast<size_t>(size) + sizeof(BlockHeader);
@@ -103,7 +126,7 @@ void* take(uint32_t size, bool zero) {
     h->checksum = checksumOf(h);
     account_add(static_cast<uint32_t>(gross));
     void* block = h + 1;
-    live[liveCount++] = block;
+    live[liveCount++] = {block, ownerId()};
     return block;
 }
 
@@ -125,10 +148,15 @@ void* umalloc(uint32_t size) {
     return block;
 }
 
+int32_t highWater() {
+    std::lock_guard<std::mutex> hold(lock);
+    return account.highWater;
+}
+
 void ustorageshortage(uint32_t size) {
     uerrbeep();
     std::fprintf(uerrstream(), "\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
-                static_cast<long>(account.highWater));
+                static_cast<long>(highWater()));
     uexit(kExitHeapExhausted);
 }
 
@@ -140,7 +168,7 @@ void* ucalloc(uint32_t count, uint32_t size) {
     if (!block) {
         uerrbeep();
         std::fprintf(uerrstream(), "\n!! storage shortage,calloc failed(req no=%u,size=%u,current amount=%ld)!!\n", count, size,
-                    static_cast<long>(account.highWater));
+                    static_cast<long>(highWater()));
         uexit(kExitHeapExhausted);
     }
     return block;
@@ -149,10 +177,16 @@ void* ucalloc(uint32_t count, uint32_t size) {
 int ufree(void* block) {
     if (!block) uerrexit("ufree:Null addr parm", jpUfreeNull);
     unsigned long addr = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(block));
-    if (!forget(block)) uerrexit("ufree:%08lX is not malloc area", jpUfreeNotMalloc, addr);
+    std::unique_lock<std::mutex> hold(lock);
+    if (!forget(block)) {
+        hold.unlock();
+        uerrexit("ufree:%08lX is not malloc area", jpUfreeNotMalloc, addr);
+    }
     BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
-    if ((h->magic != kMagicLive && h->magic != kMagicKept) || h->checksum != checksumOf(h) || h->size > kRequestLimit)
+    if ((h->magic != kMagicLive && h->magic != kMagicKept) || h->checksum != checksumOf(h) || h->size > kRequestLimit) {
+        hold.unlock();
         uerrexit("ufree:%08lX is destroyed", jpUfreeDestroyed, addr);
+    }
     uint32_t gross = h->size + static_cast<uint32_t>(sizeof(BlockHeader));
     if (h->magic == kMagicKept) account.kept = wrapAdd(account.kept, 0u - gross);
     account.freed = wrapAdd(account.freed, gross);
@@ -162,9 +196,13 @@ int ufree(void* block) {
     return 1;
 }
 
-MemAccount umemaccount() { return account; }
+MemAccount umemaccount() {
+    std::lock_guard<std::mutex> hold(lock);
+    return account;
+}
 
 void ukeep(void* block) {
+    std::lock_guard<std::mutex> hold(lock);
     BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
     if (h->magic != kMagicLive) return;
     h->magic = kMagicKept;
@@ -178,28 +216,37 @@ void* umallockept(uint32_t size) {
 }
 
 void umemmark() {
-    if (liveCount > markedCap) {
-        void** grown = static_cast<void**>(std::realloc(marked, liveCount * sizeof(void*)));
+    std::lock_guard<std::mutex> hold(lock);
+    const unsigned me = ownerId();
+    if (liveCount > mark.cap) {
+        void** grown = static_cast<void**>(std::realloc(mark.blocks, liveCount * sizeof(void*)));
         if (!grown) {
-            markTaken = false;  // no mark: nothing is released
+            mark.taken = false;  // no mark: nothing is released
             return;
         }
-        marked = grown;
-        markedCap = liveCount;
+        mark.blocks = grown;
+        mark.cap = liveCount;
     }
-    if (liveCount) std::memcpy(marked, live, liveCount * sizeof(void*));
-    markedCount = liveCount;
-    markTaken = true;
+    mark.count = 0;
+    for (size_t i = 0; i < liveCount; ++i)
+        if (live[i].owner == me) mark.blocks[mark.count++] = live[i].block;
+    mark.taken = true;
 }
 
 void ureleasesincemark() {
-    if (!markTaken) return;
+    if (!mark.taken) return;
+    std::unique_lock<std::mutex> hold(lock);
+    const unsigned me = ownerId();
     for (size_t i = liveCount; i-- > 0;) {
         if (i >= liveCount) continue;
-        void* block = live[i];
+        if (live[i].owner != me) continue;
+        void* block = live[i].block;
         if ((static_cast<BlockHeader*>(block) - 1)->magic == kMagicKept) continue;
         bool noted = false;
-        for (size_t k = 0; k < markedCount && !noted; ++k) noted = marked[k] == block;
-        if (!noted) ufree(block);
+        for (size_t k = 0; k < mark.count && !noted; ++k) noted = mark.blocks[k] == block;
+        if (noted) continue;
+        hold.unlock();
+        ufree(block);
+        hold.lock();
     }
 }

@@ -11,14 +11,17 @@
 
 bool languageDecided = false;
 bool japaneseMode = false;
-QuestionRecovery* questionRecovery = nullptr;
+thread_local QuestionRecovery* questionRecovery = nullptr;
 
 namespace {
 
+// Formatting state is the thread's own: workers format their questions'
+// messages at the same time.
 const int kMsgCapacity = 4096;
-char msgBuffer[kMsgCapacity];
-bool formatBusy = false;
-long long hiddenCount = 0;  // characters left out of the next message's text
+thread_local char msgBuffer[kMsgCapacity];
+thread_local bool formatBusy = false;
+thread_local long long hiddenCount = 0;  // characters left out of the next message's text
+thread_local OutputCapture* capture = nullptr;
 
 char infoPrefix[64] = "";
 FILE* infoStream = nullptr;
@@ -26,7 +29,7 @@ char fatalPrefix[64] = "";
 FILE* fatalStream = nullptr;
 bool beepAtFatal = false;
 bool alertMuted = false;
-int fatalDepth = 0;
+thread_local int fatalDepth = 0;
 
 int pageLines = 0;
 int pageLineCount = 0;
@@ -41,6 +44,15 @@ void decideLanguage() {
     if (languageDecided) return;
     japaneseMode = uisjpconsole() || uisjpmessages();
     languageDecided = true;
+}
+
+// Standard output or standard error as the thread sees it: under a capture,
+// the question's own buffers.
+FILE* local(FILE* stream) {
+    if (!capture) return stream;
+    if (stream == stdout) return capture->out;
+    if (stream == stderr) return capture->err;
+    return stream;
 }
 
 // Writes leading newlines, prefix and the expanded rest of fmt into buf of
@@ -92,6 +104,15 @@ void uerrsetbeep(int on) { beepAtFatal = on != 0; }
 
 void uerrhidden(long long count) { hiddenCount = count; }
 
+void uerrdecidelanguage() {
+    decideLanguage();
+    (void)uisutf8();  // the locale's codeset, learned once
+}
+
+void ucapture(OutputCapture* c) { capture = c; }
+
+FILE* ustdout() { return local(stdout); }
+
 void uerrreset() {
     formatBusy = false;
     hiddenCount = 0;
@@ -130,7 +151,7 @@ const char* uerrfmt(const char* prefix, const char* english, const char* japanes
     int total = whole > 2147483647LL ? 2147483647 : static_cast<int>(whole);
     if (total >= cap) {
         uerrbeep();
-        std::printf("\nToo long errmsg(%d>%d),memory may destroy!! \n", total, cap);
+        std::fprintf(local(stdout), "\nToo long errmsg(%d>%d),memory may destroy!! \n", total, cap);
     }
     if (buf != msgBuffer) {
         std::strncpy(msgBuffer, buf, kMsgCapacity - 1);
@@ -146,7 +167,16 @@ const char* uerrmsg(const char* english, const char* japanese, ...) {
     va_start(args, japanese);
     const char* text = uerrfmt(infoPrefix, english, japanese, args);
     va_end(args);
-    std::fprintf(infoStream ? infoStream : stdout, "%s\n", text);
+    std::fprintf(local(infoStream ? infoStream : stdout), "%s\n", text);
+    return text;
+}
+
+const char* uerrmsgto(FILE* out, const char* english, const char* japanese, ...) {
+    va_list args;
+    va_start(args, japanese);
+    const char* text = uerrfmt(infoPrefix, english, japanese, args);
+    va_end(args);
+    std::fprintf(out, "%s\n", text);
     return text;
 }
 
@@ -198,7 +228,7 @@ void uerrbeep() {
 
 void uerrmutealert() { alertMuted = true; }
 
-FILE* uerrstream() { return fatalStream ? fatalStream : stdout; }
+FILE* uerrstream() { return local(fatalStream ? fatalStream : stdout); }
 
 namespace {
 
@@ -206,7 +236,8 @@ namespace {
     FILE* out = uerrstream();
     if (fatalDepth > 0) {
         std::fprintf(out, "%s\n", text);
-        std::fprintf(out == stderr ? stderr : stdout, "Error in error process,program terminate!!\n");
+        const bool toError = (fatalStream ? fatalStream : stdout) == stderr;
+        std::fprintf(local(toError ? stderr : stdout), "Error in error process,program terminate!!\n");
         uexit(kExitFatalTwice);
     }
     fatalDepth = 1;
@@ -260,11 +291,19 @@ void uerrfailed(const char* operation, const char* object, int rc) {
 void (*uexithook)(int status) = nullptr;
 
 void uexit(int status) {
+    if (capture) {
+        capture->status = status;
+        std::longjmp(capture->exit, 1);
+    }
     if (uexithook) uexithook(status);
     std::exit(status);
 }
 
 void uerrcheckout() {
+    if (capture) {
+        capture->checkout = true;  // the thread that writes the buffers checks
+        return;
+    }
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
     // A write that failed earlier may have left no error number behind.

@@ -31,6 +31,30 @@ const char* localJapanese(const char* cp932);
 
 // Informational message: prefix "# ", the text and a newline.
 const char* uerrmsg(const char* english, const char* japanese, ...);
+// The same, written to out (the stream of the solve that prints it).
+const char* uerrmsgto(FILE* out, const char* english, const char* japanese, ...);
+
+// Decides the language now (before threads format messages).
+void uerrdecidelanguage();
+
+// Output of one question that a thread reads or solves while other
+// questions are written (/J). While a capture is set for the thread, what
+// the message and memory operations would write to standard output goes to
+// out, what they would write to standard error goes to err, uerrcheckout
+// only notes that it was asked, and uexit jumps to exit with the status
+// instead of ending the process; the thread that writes the buffers in
+// order checks the output and ends the process.
+struct OutputCapture {
+    FILE* out;
+    FILE* err;
+    jmp_buf exit;
+    int status;     // of the uexit that jumped
+    bool checkout;  // uerrcheckout was asked
+};
+// Sets the calling thread's capture; null ends it.
+void ucapture(OutputCapture* c);
+// Standard output as the calling thread sees it (its capture's out).
+FILE* ustdout();
 
 // One line of paged output to out, the key prompt going to promptStream.
 const char* uerrpage(FILE* out, FILE* promptStream, const char* english, const char* japanese, ...);
@@ -65,7 +89,8 @@ struct QuestionRecovery {
     bool utf8;        // keep text in UTF-8, whatever the output's character set
     char text[4096];  // the message, without prefix and leading newlines
 };
-extern QuestionRecovery* questionRecovery;
+// The calling thread's recovery point.
+extern thread_local QuestionRecovery* questionRecovery;
 
 // Fatal message of an error that concerns only the question in hand: with a
 // recovery point it is printed (unless silent), kept, and the run goes back

@@ -30,6 +30,7 @@ const char jpUsage31[] = "             .3 x 3 の場合１行に全データを�
 const char jpUsage32[] = "             .ファイルには複数の問題データを書けます。\n";
 const char jpHelpM[] = "   /Mn     : 問題に必要な最少のデータ数。(18)\n";
 const char jpHelpK[] = "   /K      : Keep going;読めない問題があっても次の問題に進む。\n";
+const char jpHelpJ[] = "   /J[n]   : n 個のスレッドで解く。(1) /J だけはプロセッサの数。\n";
 const char jpHelpOc[] = "   /Oc     : 盤面の代わりに CSV のレコードを出力する。\n";
 const char jpHelpOj[] = "   /Oj     : 盤面の代わりに JSON Lines のレコードを出力する。\n";
 const char jpHelpG[] = "   /G[n][/l[/b]] : 問題を n 個作る(1)。l:レベル(0:任意,1-5), b:ブロックの大きさ(3,4,5)。\n";
@@ -83,7 +84,7 @@ const char jpPagePrompt[] = "--続き-- キーをどれか押して下さい．�
 const char* const jpTable[] = {
     jpBanner, jpUsage1, jpUsage3, jpUsage4, jpUsage5, jpUsage6, jpUsage7,
     jpUsage8, jpUsage9, jpUsage10, jpUsage11, jpUsage12, jpUsage13, jpUsage14,
-    jpUsage15, jpUsage22, jpUsage30, jpUsage31, jpUsage32, jpHelpM, jpHelpK,
+    jpUsage15, jpUsage22, jpUsage30, jpUsage31, jpUsage32, jpHelpM, jpHelpK, jpHelpJ,
     jpHelpOc, jpHelpOj, jpHelpG, jpHelpS, jpHelpStdin, jpHelpHelp, jpHelpVersion, jpNoFileName,
     jpSummary, jpMatrixSize, jpDataCount, jpDuplicated, jpMinimumGivens,
     jpInitialDataError, jpTimeout, jpRedundancyLevel, jpNoRedundancy, jpRedundancyList,

@@ -30,6 +30,7 @@ extern const char jpUsage31[];
 extern const char jpUsage32[];
 extern const char jpHelpM[];
 extern const char jpHelpK[];
+extern const char jpHelpJ[];
 extern const char jpHelpOc[];
 extern const char jpHelpOj[];
 extern const char jpHelpG[];
