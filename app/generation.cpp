@@ -120,8 +120,8 @@ int generateRun() {
     // Requests that no attempt can meet end at once: more givens than cells,
     // or a full grid (which the ladder solves at once: Easy) of another level.
     if (minimumGivens > cells || (minimumGivens == cells && generateLevel > 1))
-        uerrexit("/M%d: no %d x %d question of level %s has so many givens", nullptr, minimumGivens, edge * edge,
-                 edge * edge, generateLevel == 0 ? "any" : levelWord(generateLevel));
+        uerrexit("/M%d: no %d x %d question of %s%s has so many givens", nullptr, minimumGivens, edge * edge,
+                 edge * edge, generateLevel == 0 ? "any level" : "level ", levelWord(generateLevel));
 
     // Records alone on standard output; the run's seed then goes to standard
     // error when it came from the clock (each record carries its own seed).
