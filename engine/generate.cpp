@@ -296,40 +296,19 @@ int reduceBounded(int boxEdge, uint64_t& rng, int* question, int minimumGivens, 
             const int size = symmetryOrbit(boxEdge, symmetry, cell, orbit);
             if (givens - size < minimumGivens) continue;
             for (int j = 0; j < size; ++j) question[orbit[j]] = 0;
-            // The removal is taken when the question stays unique and the
-            // grading solve solves it at most at the bound; the order of the
-            // two tests does not change that. On 9 x 9 the exact test comes
-            // first: it is cheap, and spares the grading solve the trial
-            // search of a question with two completions. On the larger grids
-            // the grading solve comes first: a question that the ladder
-            // solves without trials is unique already (its deductions are
-            // sound), and one above the bound needs no exact test.
-            bool take = true;
+            // The exact test first: a removal that leaves a second completion
+            // (most of them, near the end) costs no grading solve then.
+            bool take = false;
             long solveTrials = 0;
             int solvedLevel = 0;
-            if (boxEdge == 3) {
-                const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
-                ++tests;
-                if (rc != 1) {
-                    take = false;
-                    for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
-                } else {
-                    solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
-                    ++tests;
-                    take = solvedLevel >= 1 && solvedLevel <= bound;
-                }
+            const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+            ++tests;
+            if (rc != 1) {
+                for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
             } else {
                 solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
                 ++tests;
                 take = solvedLevel >= 1 && solvedLevel <= bound;
-                if (take && solveTrials > 0) {
-                    const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
-                    ++tests;
-                    if (rc != 1) {
-                        take = false;
-                        for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
-                    }
-                }
             }
             if (take) {
                 givens -= size;
