@@ -316,6 +316,16 @@ def main():
         check_run(vok, ['/G10/0/3/%d' % s, '/S%d' % (40 + s)], 10, symmetry=s)
         check_run(vok, ['/G5/1/3/%d' % s, '/S%d' % (50 + s)], 5, 'Easy', bound=1, symmetry=s)
     check_run(vok, ['/G1/2/4/2', '/S61'], 1, 'Medium', bound=2, symmetry=2, sample=4)
+    # 25 x 25 (Easy, a few seconds): the same bytes with a busy second process.
+    quiet = run(vok, '/G1/1/5', '/S5')
+    busy = subprocess.Popen([sys.executable, '-c', 'while True: pass'])
+    try:
+        loaded = run(vok, '/G1/1/5', '/S5')
+    finally:
+        busy.kill()
+        busy.wait()
+    assert quiet == loaded, '25x25: a run under load differs'
+    check_run(vok, ['/G1/1/5', '/S5'], 1, 'Easy', bound=1, sample=3)
     # A run that cannot make what it is asked: made k of n, status 2.
     out = run(vok, '/G3/5', '/S1', '/M36', status=2).decode('ascii')
     made = len(parse(out.encode()))
