@@ -296,19 +296,31 @@ int reduceBounded(int boxEdge, uint64_t& rng, int* question, int minimumGivens, 
             const int size = symmetryOrbit(boxEdge, symmetry, cell, orbit);
             if (givens - size < minimumGivens) continue;
             for (int j = 0; j < size; ++j) question[orbit[j]] = 0;
-            // The exact test first: a removal that leaves a second completion
-            // (most of them, near the end) costs no grading solve then.
+            // The ladder alone first: a question it solves is unique (its
+            // deductions are sound) and has the level the ordinary solve
+            // gives (which would reach the trial search only where the
+            // ladder stalls). Where it stalls, the ordinary solve's level is
+            // Hard at least, so a bound below Hard rejects the removal at
+            // once; otherwise the exact test runs, and, when the question is
+            // still unique, the ordinary grading solve: most removals near
+            // the end leave a second completion, which that test finds far
+            // sooner than a grading solve with trials.
             bool take = false;
             long solveTrials = 0;
-            int solvedLevel = 0;
-            const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+            int solvedLevel = ladderLevel(boxEdge, question);
             ++tests;
-            if (rc != 1) {
-                for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
-            } else {
-                solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
+            if (solvedLevel >= 1) {
+                take = solvedLevel <= bound;
+            } else if (bound >= 3) {
+                const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
                 ++tests;
-                take = solvedLevel >= 1 && solvedLevel <= bound;
+                if (rc != 1) {
+                    for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
+                } else {
+                    solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
+                    ++tests;
+                    take = solvedLevel >= 1 && solvedLevel <= bound;
+                }
             }
             if (take) {
                 givens -= size;
@@ -338,7 +350,12 @@ int attemptsWithoutFind(int boxEdge, int level) {
     return base * factor;
 }
 
-int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
+namespace {
+
+// The grading solve; with ladderOnly the trial search is not entered (the
+// Board starts at the trial search's depth limit, where it declines), so a
+// question that the ladder alone does not solve ends unfinished.
+int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool ladderOnly) {
     // What an ordinary run leaves or expects in the solver's globals.
     const int savedBox = boxSize;
     const bool savedTrace = traceMode;
@@ -363,7 +380,17 @@ int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials)
     // bounded removal grades some) prints neither, and a clash found on the
     // main Board is a result, not the end of the run.
     const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult | sfRedundancy;
-    const int result = solveOne(flags, gradeData, gradeBoard);
+    int result;
+    if (ladderOnly) {
+        traceMode = false;
+        result = initBoard(flags, gradeData, gradeBoard) == 0 ? srUnfinished : srConflict;
+        if (result == srUnfinished) {
+            gradeBoard.trialDepth = kMaxTrialDepth;
+            result = solveBoard(gradeBoard);
+        }
+    } else {
+        result = solveOne(flags, gradeData, gradeBoard);
+    }
     uerrmsginit("# ", stdout);
     if (trials) *trials = trialCount;
 
@@ -385,6 +412,14 @@ int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials)
     redundancyDepth = savedDepth;
     return level;
 }
+
+}  // namespace
+
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
+    return grade(boxEdge, question, timeLimit, trials, false);
+}
+
+int ladderLevel(int boxEdge, const int* question) { return grade(boxEdge, question, 0, nullptr, true); }
 
 const char* levelWord(int level) {
     if (level < 1 || level > 5) return "";

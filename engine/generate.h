@@ -86,6 +86,10 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
 // When trials is not null it receives the grading solve's trial counter.
 int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials = nullptr);
 
+// Level 1..4 of a question that the method ladder alone solves (the level
+// the ordinary solve gives it), 0 when the ladder stalls.
+int ladderLevel(int boxEdge, const int* question);
+
 // Level word (the one a solve's success line shows) of level 1..5.
 const char* levelWord(int level);
 
