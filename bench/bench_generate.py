@@ -20,7 +20,7 @@ usage: bench_generate.py VOK [--scale F] [--repeats R] [--check]
   --check          check the generated 9 x 9 questions (slow)
   --big            also time 25 x 25
   --big-seeds K    25 x 25 questions per level, seeds 1..K (default 3)
-  --big-levels L   25 x 25 levels, comma separated (default 1,0)
+  --big-levels L   25 x 25 levels, comma separated (default 1,2,3,4,0)
   --big-limit S    wall seconds allowed per 25 x 25 process (default 900)
 """
 import argparse
@@ -71,7 +71,7 @@ def main():
     parser.add_argument('--check', action='store_true')
     parser.add_argument('--big', action='store_true')
     parser.add_argument('--big-seeds', type=int, default=3)
-    parser.add_argument('--big-levels', default='1,0')
+    parser.add_argument('--big-levels', default='1,2,3,4,0')
     parser.add_argument('--big-limit', type=float, default=900.0)
     opts = parser.parse_args()
     vok = os.path.abspath(opts.vok)

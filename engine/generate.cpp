@@ -296,32 +296,45 @@ int reduceBounded(int boxEdge, uint64_t& rng, int* question, int minimumGivens, 
             const int size = symmetryOrbit(boxEdge, symmetry, cell, orbit);
             if (givens - size < minimumGivens) continue;
             for (int j = 0; j < size; ++j) question[orbit[j]] = 0;
-            // The ladder alone first: a question it solves is unique (its
-            // deductions are sound) and has the level the ordinary solve
-            // gives (which would reach the trial search only where the
+            // The ladder alone grades first: a question it solves is unique
+            // (its deductions are sound) and has the level the ordinary
+            // solve gives (which reaches the trial search only where the
             // ladder stalls). Where it stalls, the ordinary solve's level is
             // Hard at least, so a bound below Hard rejects the removal at
-            // once; otherwise the exact test runs, and, when the question is
+            // once; otherwise the exact test runs, then, when the question is
             // still unique, the ordinary grading solve: most removals near
             // the end leave a second completion, which that test finds far
-            // sooner than a grading solve with trials.
+            // sooner than a grading solve with trials. On 9 x 9 the exact
+            // test (the bit-board counter, microseconds) comes first.
+            // Whatever the order, a removal is taken exactly when the
+            // question stays unique and its level is at most the bound.
             bool take = false;
             long solveTrials = 0;
-            int solvedLevel = ladderLevel(boxEdge, question);
-            ++tests;
-            if (solvedLevel >= 1) {
-                take = solvedLevel <= bound;
-            } else if (bound >= 3) {
-                const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+            int solvedLevel = 0;
+            int rc = 1;
+            if (boxEdge == 3) {
+                rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
                 ++tests;
-                if (rc != 1) {
-                    for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
-                } else {
-                    solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
-                    ++tests;
-                    take = solvedLevel >= 1 && solvedLevel <= bound;
+            }
+            if (rc == 1) {
+                solvedLevel = ladderLevel(boxEdge, question);
+                ++tests;
+                if (solvedLevel >= 1) {
+                    take = solvedLevel <= bound;
+                } else if (bound >= 3) {
+                    if (boxEdge != 3) {
+                        rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+                        ++tests;
+                    }
+                    if (rc == 1) {
+                        solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
+                        ++tests;
+                        take = solvedLevel >= 1 && solvedLevel <= bound;
+                    }
                 }
             }
+            if (rc != 1)
+                for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
             if (take) {
                 givens -= size;
                 lastLevel = solvedLevel;

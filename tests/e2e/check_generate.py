@@ -306,7 +306,7 @@ def main():
     # and forced on any level and Hard++.
     for level in range(1, 5):
         check_run(vok, ['/G30/%d' % level, '/S%d' % (100 + level)], 30, LEVELS[level - 1], bound=level)
-        check_run(vok, ['/G2/%d/4' % level, '/S%d' % (200 + level)], 2, LEVELS[level - 1], bound=level, sample=4)
+        check_run(vok, ['/G5/%d/4' % level, '/S%d' % (200 + level)], 5, LEVELS[level - 1], bound=level, sample=4)
     check_run(vok, ['/G20/0/3r', '/S31'], 20, bound=5)
     check_run(vok, ['/G5/5r', '/S32'], 5, 'Hard++', bound=5)
     # Forced minimal removal on a level that is bounded by default.
