@@ -71,17 +71,56 @@ void writeGenerated(const GeneratedQuestion& q, int index, int total, double ms)
         writeWholeRecord(recordStream, r);
         return;
     }
-    std::printf("# vok /G %d/%d level %s, %d givens, seed %" PRIu64 "\n", index, total, levelWord(q.level), q.givens,
+    std::printf("# vok /G %d/%d level %s, %d givens, seed %" PRIu64, index, total, levelWord(q.level), q.givens,
                 q.seed);
+    if (q.symmetry != symNone) std::printf(", symmetry %s", symmetryName(q.symmetry));
+    std::fputs("\n", stdout);
     writeQuestionText(q);
 }
 
+namespace {
+
+// Progress on a terminal, at most once a second: the attempt, and within a
+// long attempt the givens left and the tests made so far.
+struct Progress {
+    bool on;
+    long start;
+    long lastLine;
+    int attempt;
+    int made;
+    int total;
+};
+Progress progress;
+
+void progressLine(int givens, long tests) {
+    const long now = static_cast<long>(std::time(nullptr));
+    if (!progress.on || now - progress.lastLine < 1) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "generating ... attempt %6d,%4d givens left,%7ld tests,%5d of %d found,%5ld sec.\n",
+                 progress.attempt, givens, tests, progress.made, progress.total, now - progress.start);
+    progress.lastLine = now;
+}
+
+}  // namespace
+
 int generateRun() {
     const int total = generateCount;
-    const int limit = timeLimit != 0 ? timeLimit : 15;
-    const long giveUp = 100L * limit;  // seconds without a find before the run stops
+    const int edge = generateBoxEdge;
+    const int cells = edge * edge * edge * edge;
     const uint64_t firstSeed = seedGiven ? randomSeed : clockSeed();
-    const bool showProgress = isatty(fileno(stderr)) != 0;
+    GenerateRequest request;
+    request.boxEdge = edge;
+    request.level = generateLevel;
+    request.symmetry = generateSymmetry;
+    request.removal = generateRemoval >= 0 ? generateRemoval : defaultRemoval(edge, generateLevel);
+    request.minimumGivens = minimumGivens;
+    const int giveUp = attemptsWithoutFind(edge, generateLevel);
+
+    // Requests that no attempt can meet end at once: more givens than cells,
+    // or a full grid (which the ladder solves at once: Easy) of another level.
+    if (minimumGivens > cells || (minimumGivens == cells && generateLevel > 1))
+        uerrexit("/M%d: no %d x %d question of %s%s has so many givens", nullptr, minimumGivens, edge * edge,
+                 edge * edge, generateLevel == 0 ? "any level" : "level ", levelWord(generateLevel));
 
     // Records alone on standard output; the run's seed then goes to standard
     // error when it came from the clock (each record carries its own seed).
@@ -94,44 +133,46 @@ int generateRun() {
         flushRecords(stdout);  // a failed write ends the run (status 74)
     }
 
-    const long start = static_cast<long>(std::time(nullptr));
+    progress.on = isatty(fileno(stderr)) != 0;
+    progress.start = static_cast<long>(std::time(nullptr));
+    progress.lastLine = progress.start;
+    progress.made = 0;
+    progress.total = total;
+    removalProgress = progress.on ? progressLine : nullptr;
     auto questionStart = std::chrono::steady_clock::now();
-    long lastFind = start;
-    long lastProgressLine = start;
     int attempts = 0;
+    int missed = 0;  // attempts since the last find
     int made = 0;
     uint64_t seed = firstSeed;
     while (made < total) {
         ++attempts;
-        int level = makeAttempt(seed, generateBoxEdge, minimumGivens, limit, found);
+        progress.attempt = attempts;
+        int level = makeAttempt(seed, request, found);
         seed = nextAttemptSeed(seed);
-        long now = static_cast<long>(std::time(nullptr));
         if (level > 0 && (generateLevel == 0 || level == generateLevel)) {
             ++made;
+            progress.made = made;
+            missed = 0;
             auto foundAt = std::chrono::steady_clock::now();
             writeGenerated(found, made, total,
                            std::chrono::duration<double, std::milli>(foundAt - questionStart).count());
             questionStart = foundAt;
             if (!recordStream) flushRecords(stdout);
-            lastFind = now;
             continue;
         }
-        if (showProgress && now - lastProgressLine >= 1) {
-            std::fprintf(stderr, "generating ... %6d attempts,%5d of %d found,%5ld sec.\n", attempts, made, total,
-                         now - start);
-            lastProgressLine = now;
-        }
-        if (now - lastFind >= giveUp) {
-            const char* text = "Generation stopped: no question found in %ld sec, %d of %d made in %d attempts";
+        progressLine(found.givens, 0);
+        if (++missed >= giveUp) {
+            const char* text = "Generation stopped: no question found in %d attempts in a row; made %d of %d";
             if (recordStream) {
                 std::fputs("# ", stderr);
-                std::fprintf(stderr, text, giveUp, made, total, attempts);
+                std::fprintf(stderr, text, giveUp, made, total);
                 std::fputs("\n", stderr);
             } else {
-                uerrmsg(text, nullptr, giveUp, made, total, attempts);
+                uerrmsg(text, nullptr, giveUp, made, total);
             }
             break;
         }
     }
+    removalProgress = nullptr;
     return made;
 }

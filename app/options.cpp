@@ -22,6 +22,8 @@ char recordFormat = 0;
 int generateCount = 0;
 int generateLevel = 0;
 int generateBoxEdge = 3;
+int generateSymmetry = 0;
+int generateRemoval = -1;
 bool seedGiven = false;
 uint64_t randomSeed = 0;
 
@@ -108,10 +110,13 @@ bool digitsAt(const char*& text, uint64_t max, uint64_t& value) {
     return true;
 }
 
-// /G[n][/l[/b]]: count (default 1, not 0), level 0..5 (0 or missing: any),
-// box edge 3..5 (default 3); nothing may follow.
+// /G[n][/l[/b[/s]]][m|r]: count (default 1, not 0), level 0..5 (0 or
+// missing: any), box edge 3..5 (default 3), symmetry 0..5 (0 none); a last
+// letter m or r forces the minimal or the bounded removal. Nothing else may
+// follow.
 void generateOption(const char* arg, const char* rest) {
-    uint64_t count = 1, level = 0, edge = 3;
+    uint64_t count = 1, level = 0, edge = 3, symmetry = 0;
+    int removal = -1;
     if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 2147483647u, count)) undefinedOption(arg);
     if (*rest == '/') {
         ++rest;
@@ -119,12 +124,22 @@ void generateOption(const char* arg, const char* rest) {
         if (*rest == '/') {
             ++rest;
             if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 5, edge)) undefinedOption(arg);
+            if (*rest == '/') {
+                ++rest;
+                if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 5, symmetry)) undefinedOption(arg);
+            }
         }
+    }
+    if (upper(*rest) == 'M' || upper(*rest) == 'R') {
+        removal = upper(*rest) == 'M' ? 0 : 1;
+        ++rest;
     }
     if (*rest != '\0' || count == 0 || edge < 3) undefinedOption(arg);
     generateCount = static_cast<int>(count);
     generateLevel = static_cast<int>(level);
     generateBoxEdge = static_cast<int>(edge);
+    generateSymmetry = static_cast<int>(symmetry);
+    generateRemoval = removal;
 }
 
 // /Sseed: a decimal number of 64 bits and nothing else.

@@ -27,6 +27,8 @@ extern int progressInterval;
 extern int generateCount;
 extern int generateLevel;    // 0 any, 1 Easy .. 5 Hard++
 extern int generateBoxEdge;  // 3, 4 or 5
+extern int generateSymmetry;  // 0 none .. 5 both diagonals
+extern int generateRemoval;   // -1 by size and level, 0 minimal, 1 bounded by the level
 extern bool seedGiven;
 extern uint64_t randomSeed;
 

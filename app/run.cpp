@@ -244,8 +244,8 @@ int vokMain(int argc, char** argv) {
     }
     if (generateCount != 0) {
         if (fileName) uerrexit("%s: no file is read with /G", nullptr, fileName);
-        generateRun();
-        return kExitOk;
+        // Fewer questions than asked: status 2.
+        return generateRun() < generateCount ? kExitShortOfQuestions : kExitOk;
     }
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
     solveFile(fileName);

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "engine/count.h"
+#include "engine/random.h"
 #include "engine/solve.h"
 #include "engine/solver.h"
 #include "engine/unique.h"
-#include "support/messages.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000
 // in practice the questions follow from the seed alone.
 long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 200000 : 500000; }
 
-// Grading prints nothing: its solver writes to a null stream.
+// Grading prints nothing: informational messages (the trial search's
+// time-out line) go to a null stream meanwhile.
 FILE* nullStream() {
     static FILE* stream = std::fopen("/dev/null", "w");
     return stream;
@@ -144,57 +145,290 @@ int removable(int boxEdge, int* question, const int* solution, int cell, long bu
 
 }  // namespace
 
+void (*removalProgress)(int givens, long tests) = nullptr;
+
+namespace {
+
+// Draws the order in which the cells are visited.
+void drawOrder(int cells, uint64_t& rng, int* order) {
+    for (int i = 0; i < cells; ++i) order[i] = i;
+    shuffle(order, cells, rng);
+}
+
+// Whether the orbit's givens, already taken out of question, can stay out:
+// every completion puts solution's numbers there. Any other completion
+// differs from solution in one of these cells (the question with them was
+// unique), so one exact test per cell answers it. 1 (they can go), 0 (a
+// completion differs), -1 (a test ran out of its budget).
+int orbitCanGo(int boxEdge, const int* question, const int* solution, const int* orbit, int size, long budget) {
+    for (int i = 0; i < size; ++i) {
+        const int cell = orbit[i];
+        int result;
+        if (boxEdge >= 4) {
+            const int found = otherCompletion(question, boxEdge, cell, solution[cell], solution, budget);
+            result = found == ocUnknown ? -1 : found == ocNone ? 1 : 0;
+        } else {
+            const int count = countOtherCompletions(question, boxEdge, cell, solution[cell], budget, solution);
+            result = count == ccUnknown ? -1 : count == ccNone ? 1 : 0;
+        }
+        if (result != 1) return result;
+    }
+    return 1;
+}
+
+void reportProgress(int givens, long tests) {
+    if (removalProgress) removalProgress(givens, tests);
+}
+
+}  // namespace
+
 int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens, long budget) {
     const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
     int order[kMaxCells];
-    for (int i = 0; i < cells; ++i) order[i] = i;
-    shuffle(order, cells, rng);
+    drawOrder(cells, rng, order);
     int solution[kMaxCells];
     std::memcpy(solution, question, sizeof(int) * static_cast<size_t>(cells));
     int givens = cells;
     for (int i = 0; i < cells; ++i) {
         const int rc = removable(boxEdge, question, solution, order[i], budget);
+        reportProgress(givens - (rc == 1), i + 1);
         if (rc < 0) return -1;
         if (rc == 1 && --givens < minimumGivens) return -1;
     }
     return givens;
 }
 
-int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
+const char* symmetryName(int symmetry) {
+    static const char* const names[kSymmetries] = {"none", "rotation 180", "rotation 90", "mirror left-right",
+                                                   "mirror up-down", "both diagonals"};
+    return symmetry >= 0 && symmetry < kSymmetries ? names[symmetry] : "";
+}
+
+int symmetryOrbit(int boxEdge, int symmetry, int cell, int* orbit) {
+    const int side = boxEdge * boxEdge;
+    const int m = side - 1;
+    const int r = cell / side, c = cell % side;
+    int images[4] = {cell, cell, cell, cell};
+    switch (symmetry) {
+    case symRotate180: images[1] = (m - r) * side + (m - c); break;
+    case symRotate90:
+        images[1] = c * side + (m - r);
+        images[2] = (m - r) * side + (m - c);
+        images[3] = (m - c) * side + r;
+        break;
+    case symMirrorLeftRight: images[1] = r * side + (m - c); break;
+    case symMirrorUpDown: images[1] = (m - r) * side + c; break;
+    case symDiagonals:
+        images[1] = c * side + r;
+        images[2] = (m - c) * side + (m - r);
+        images[3] = (m - r) * side + (m - c);
+        break;
+    default: break;
+    }
+    int size = 0;
+    for (int image : images) {
+        bool seen = false;
+        for (int j = 0; j < size; ++j) seen = seen || orbit[j] == image;
+        if (!seen) orbit[size++] = image;
+    }
+    return size;
+}
+
+int reduceSymmetric(int boxEdge, uint64_t& rng, int* question, int minimumGivens, long budget, int symmetry) {
+    if (symmetry == symNone) return reduceToMinimal(boxEdge, rng, question, minimumGivens, budget);
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    int order[kMaxCells];
+    drawOrder(cells, rng, order);
+    int solution[kMaxCells];
+    std::memcpy(solution, question, sizeof(int) * static_cast<size_t>(cells));
+    int givens = cells;
+    long tests = 0;
+    for (int i = 0; i < cells; ++i) {
+        if (question[order[i]] == 0) continue;
+        int orbit[4];
+        const int size = symmetryOrbit(boxEdge, symmetry, order[i], orbit);
+        for (int j = 0; j < size; ++j) question[orbit[j]] = 0;
+        const int rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+        reportProgress(givens, ++tests);
+        if (rc < 0) return -1;
+        if (rc == 0) {
+            for (int j = 0; j < size; ++j) question[orbit[j]] = solution[orbit[j]];
+            continue;
+        }
+        givens -= size;
+        if (givens < minimumGivens) return -1;
+    }
+    return givens;
+}
+
+int reduceBounded(int boxEdge, uint64_t& rng, int* question, int minimumGivens, long budget, int symmetry, int bound,
+                  int* level, long* trials) {
+    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
+    int order[kMaxCells];
+    drawOrder(cells, rng, order);
+    int solution[kMaxCells];
+    std::memcpy(solution, question, sizeof(int) * static_cast<size_t>(cells));
+    // A cell whose orbit cannot go without a second completion (or whose
+    // test ran out of budget) stays for good: taking out more givens only
+    // adds completions. A cell kept for its level is tried again next pass.
+    bool kept[kMaxCells];
+    std::memset(kept, 0, sizeof kept);
+    int givens = cells;
+    int lastLevel = 0;
+    long lastTrials = 0;
+    long tests = 0;
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (int i = 0; i < cells; ++i) {
+            const int cell = order[i];
+            if (question[cell] == 0 || kept[cell]) continue;
+            int orbit[4];
+            const int size = symmetryOrbit(boxEdge, symmetry, cell, orbit);
+            if (givens - size < minimumGivens) continue;
+            for (int j = 0; j < size; ++j) question[orbit[j]] = 0;
+            // The ladder alone grades first: a question it solves is unique
+            // (its deductions are sound) and has the level the ordinary
+            // solve gives (which reaches the trial search only where the
+            // ladder stalls). Where it stalls, the ordinary solve's level is
+            // Hard at least, so a bound below Hard rejects the removal at
+            // once; otherwise the exact test runs, then, when the question is
+            // still unique, the ordinary grading solve: most removals near
+            // the end leave a second completion, which that test finds far
+            // sooner than a grading solve with trials. On 9 x 9 the exact
+            // test (the bit-board counter, microseconds) comes first.
+            // Whatever the order, a removal is taken exactly when the
+            // question stays unique and its level is at most the bound.
+            bool take = false;
+            long solveTrials = 0;
+            int solvedLevel = 0;
+            int rc = 1;
+            if (boxEdge == 3) {
+                rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+                ++tests;
+            }
+            if (rc == 1) {
+                solvedLevel = ladderLevel(boxEdge, question);
+                ++tests;
+                if (solvedLevel >= 1) {
+                    take = solvedLevel <= bound;
+                } else if (bound >= 3) {
+                    if (boxEdge != 3) {
+                        rc = orbitCanGo(boxEdge, question, solution, orbit, size, budget);
+                        ++tests;
+                    }
+                    if (rc == 1) {
+                        solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
+                        ++tests;
+                        take = solvedLevel >= 1 && solvedLevel <= bound;
+                    }
+                }
+            }
+            if (rc != 1)
+                for (int j = 0; j < size; ++j) kept[orbit[j]] = true;
+            if (take) {
+                givens -= size;
+                lastLevel = solvedLevel;
+                lastTrials = solveTrials;
+                removed = true;
+            } else {
+                for (int j = 0; j < size; ++j) question[orbit[j]] = solution[orbit[j]];
+            }
+            reportProgress(givens, tests);
+        }
+    }
+    if (lastLevel == 0) lastLevel = gradeQuestion(boxEdge, question, 0, &lastTrials);
+    *level = lastLevel;
+    *trials = lastTrials;
+    return givens;
+}
+
+int defaultRemoval(int boxEdge, int level) {
+    return boxEdge == 5 || (level >= 1 && level <= 4) ? rmBounded : rmMinimal;
+}
+
+int attemptsWithoutFind(int boxEdge, int level) {
+    // Per box edge, then how much rarer a level is among the attempts.
+    const int base = boxEdge == 3 ? 100 : boxEdge == 4 ? 20 : 4;
+    const int factor = level == 5 ? 20 : level == 0 ? 1 : 5;
+    return base * factor;
+}
+
+namespace {
+
+// The grading solve; with ladderOnly the trial search is not entered (the
+// Board starts at the trial search's depth limit, where it declines), so a
+// question that the ladder alone does not solve ends unfinished.
+int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool ladderOnly) {
     // The grading solve runs on a solver of its own: nothing of the run's
-    // solver is touched.
+    // solver is touched, and it prints nothing.
     static Solver s;
     initSolver(s, boxEdge);
     s.minimumGivens = 0;
     s.timeLimit = timeLimit;
     s.progressInterval = 0;
-    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
     if (FILE* quiet = nullStream()) s.out = quiet;
-    // The flags of an ordinary run without /P, plus the two quiet bits.
-    const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
-    const int result = solveQuestion(s, flags, gradeData, gradeBoard);
+    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
+    // The flags of an ordinary run without /P, plus the two quiet bits, and
+    // the redundancy check's mark: a question with two completions (the
+    // bounded removal grades some) prints neither, and a clash found on the
+    // main Board is a result, not the end of the run.
+    const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult | sfRedundancy;
+    int result;
+    if (ladderOnly) {
+        result = initBoard(s, flags, gradeData, gradeBoard) == 0 ? srUnfinished : srConflict;
+        if (result == srUnfinished) {
+            beginGuesses(s);
+            gradeBoard.trialDepth = kMaxTrialDepth;
+            result = solveBoard(gradeBoard);
+        }
+    } else {
+        s.trialCount = 0;
+        result = solveOne(s, flags, gradeData, gradeBoard);
+    }
     if (trials) *trials = s.trialCount;
-
     return result == srSolved ? static_cast<int>(solveLevel(gradeBoard.levelBits)) : 0;
 }
+
+}  // namespace
+
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
+    return grade(boxEdge, question, timeLimit, trials, false);
+}
+
+int ladderLevel(int boxEdge, const int* question) { return grade(boxEdge, question, 0, nullptr, true); }
 
 const char* levelWord(int level) {
     if (level < 1 || level > 5) return "";
     return levelWord(static_cast<Level>(level));
 }
 
-int makeAttempt(uint64_t seed, int boxEdge, int minimumGivens, int timeLimit, GeneratedQuestion& out) {
+int makeAttempt(uint64_t seed, const GenerateRequest& request, GeneratedQuestion& out) {
+    const int boxEdge = request.boxEdge;
     const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
     uint64_t rng = seed;
     out.boxEdge = boxEdge;
     out.seed = seed;
     out.trials = 0;
+    out.symmetry = request.symmetry;
+    out.removal = request.removal;
     fillRandomGrid(boxEdge, rng, out.solution);
     std::memcpy(out.question, out.solution, sizeof(int) * static_cast<size_t>(cells));
-    out.givens = reduceToMinimal(boxEdge, rng, out.question, minimumGivens, countBudget(boxEdge));
+    if (request.removal == rmBounded) {
+        const int bound = request.level == 0 ? 5 : request.level;
+        out.givens = reduceBounded(boxEdge, rng, out.question, request.minimumGivens, countBudget(boxEdge),
+                                   request.symmetry, bound, &out.level, &out.trials);
+        return out.level;
+    }
+    out.givens = reduceSymmetric(boxEdge, rng, out.question, request.minimumGivens, countBudget(boxEdge),
+                                 request.symmetry);
     if (out.givens < 0) return gaNotMinimal;
-    out.level = gradeQuestion(boxEdge, out.question, timeLimit, &out.trials);
+    out.level = gradeQuestion(boxEdge, out.question, 0, &out.trials);
     return out.level;
+}
+
+int makeAttempt(uint64_t seed, int boxEdge, int minimumGivens, int, GeneratedQuestion& out) {
+    const GenerateRequest request = {boxEdge, 0, symNone, rmMinimal, minimumGivens};
+    return makeAttempt(seed, request, out);
 }
 
 uint64_t nextAttemptSeed(uint64_t seed) { return nextRandom(seed); }

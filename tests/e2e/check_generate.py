@@ -8,6 +8,12 @@ minimal (leaving out any one given gives two or more completions; on
 ordinary vok run on the output prints, question by question, the level word
 that the generator claimed. A level asked for is the level made. The same
 seed gives the same bytes, and a question's own seed with /G1 makes it again.
+Questions of the removal bounded by the level (levels 1 to 4, 25 x 25, or
+forced with r) are checked instead for that rule: leaving out any one given
+(of a sample) gives two or more completions or a question that the ordinary
+run does not solve at or below the level. Symmetric questions (fourth field)
+are checked symmetric, and their comment line names the symmetry. A run that
+makes fewer questions than asked ends with "made k of n" and status 2.
 Completions are counted here with an exact cover search of its own.
 
 usage: check_generate.py VOK
@@ -21,12 +27,14 @@ import subprocess
 import sys
 import tempfile
 
-HEADER = re.compile(r'^# vok /G (\d+)/(\d+) level (\S+), (\d+) givens, seed (\d+)$')
+HEADER = re.compile(r'^# vok /G (\d+)/(\d+) level (\S+), (\d+) givens, seed (\d+)(?:, symmetry (.+))?$')
+LEVELS = ['Easy', 'Medium', 'Hard', 'Hard+', 'Hard++']
+SYMMETRIES = ['none', 'rotation 180', 'rotation 90', 'mirror left-right', 'mirror up-down', 'both diagonals']
 
 
-def run(vok, *args):
-    out = subprocess.run([vok] + list(args), capture_output=True, stdin=subprocess.DEVNULL, timeout=300)
-    if out.returncode != 0:
+def run(vok, *args, status=0):
+    out = subprocess.run([vok] + list(args), capture_output=True, stdin=subprocess.DEVNULL, timeout=600)
+    if out.returncode != status:
         raise SystemExit('vok %s: exit status %d' % (' '.join(args), out.returncode))
     return out.stdout
 
@@ -131,14 +139,74 @@ def count_completions(grid, limit=2, forbid=None):
     return found
 
 
-def check_question(fields, grid, minimum, sample=None):
-    index, total, word, givens, seed = fields
+def images(side, symmetry, r, c):
+    """The cells that symmetry maps (r, c) to, (r, c) included."""
+    m = side - 1
+    return {0: [(r, c)], 1: [(r, c), (m - r, m - c)], 2: [(r, c), (c, m - r), (m - r, m - c), (m - c, r)],
+            3: [(r, c), (r, m - c)], 4: [(r, c), (m - r, c)],
+            5: [(r, c), (c, r), (m - c, m - r), (m - r, m - c)]}[symmetry]
+
+
+def check_symmetric(fields, grid, symmetry):
+    name = fields[5] or 'none'
+    assert name == SYMMETRIES[symmetry], 'question %s: comment names symmetry %s' % (fields[0], name)
+    side = len(grid)
+    for r in range(side):
+        for c in range(side):
+            for r2, c2 in images(side, symmetry, r, c):
+                assert bool(grid[r][c]) == bool(grid[r2][c2]), 'question %s: not symmetric at %d,%d' % (
+                    fields[0], r + 1, c + 1)
+
+
+def record_levels(vok, questions):
+    """The ordinary run's level word of each question (one-line forms), or
+    None when it does not solve it."""
+    with tempfile.NamedTemporaryFile('w', suffix='.txt', delete=False) as f:
+        f.write(''.join(q + '\n' for q in questions))
+        path = f.name
+    try:
+        out = run(vok, path, '/Np', '/N9', '/Oj', '/T999').decode('ascii')
+    finally:
+        os.unlink(path)
+    objects = [json.loads(line) for line in out.splitlines()]
+    assert len(objects) == len(questions), 'records: %d for %d questions' % (len(objects), len(questions))
+    return [o['level'] if o['result'] == 'solved' else None for o in objects]
+
+
+def check_bounded(vok, fields, grid, bound, sample=None, symmetry=0):
+    """Rule of the bounded removal: every given (of a sample; with a symmetry,
+    every orbit of givens) left out gives two or more completions or a
+    question above the bound."""
+    side = len(grid)
+    cells = [(r, c) for r in range(side) for c in range(side) if grid[r][c]][:sample]
+    unique = []
+    for r, c in cells:
+        orbit = sorted(set(images(side, symmetry, r, c)))
+        if orbit[0] != (r, c):
+            continue  # the orbit is tried from its first cell
+        kept = [grid[r2][c2] for r2, c2 in orbit]
+        for r2, c2 in orbit:
+            grid[r2][c2] = 0
+        # Another completion differs from the known one in a cell of the orbit.
+        if all(count_completions(grid, 1, (r2 * side + c2, v)) == 0 for (r2, c2), v in zip(orbit, kept)):
+            unique.append(one_line(grid))
+        for (r2, c2), v in zip(orbit, kept):
+            grid[r2][c2] = v
+    for reduced, level in zip(unique, record_levels(vok, unique) if unique else []):
+        assert level is None or LEVELS.index(level) + 1 > bound, 'question %s: givens can go (%s)' % (
+            fields[0], level)
+
+
+def check_question(fields, grid, minimum, sample=None, minimal=True):
+    index, total, word, givens, seed = fields[:5]
     side = len(grid)
     assert side in (9, 16, 25) and all(len(row) == side for row in grid), 'shape of question %s' % index
     cells = [(r, c) for r in range(side) for c in range(side) if grid[r][c]]
     assert len(cells) == int(givens), 'question %s: %d givens, comment says %s' % (index, len(cells), givens)
     assert len(cells) >= minimum, 'question %s: only %d givens' % (index, len(cells))
     assert count_completions(grid) == 1, 'question %s: not exactly one completion' % index
+    if not minimal:
+        return
     # Minimal: without any one given, a completion with another number in
     # its cell exists (so, with the one known, two or more).
     for r, c in cells[:sample]:
@@ -160,13 +228,17 @@ def ordinary_levels(vok, text):
     return re.findall(r'^# ====== Success ======  (\S+) !!$', out, re.M)
 
 
-def check_run(vok, args, count, level=None, minimum=18, sample=None):
+def check_run(vok, args, count, level=None, minimum=18, sample=None, bound=None, symmetry=0):
+    """bound: the level bound of a bounded removal (None: minimal removal)."""
     text = run(vok, *args)
     assert text == run(vok, *args), '%s: a second run differs' % ' '.join(args)
     questions = parse(text)
     assert len(questions) == count, '%s: %d questions' % (' '.join(args), len(questions))
     for fields, grid in questions:
-        check_question(fields, grid, minimum, sample)
+        check_question(fields, grid, minimum, sample, minimal=bound is None and symmetry == 0)
+        check_symmetric(fields, grid, symmetry)
+        if bound:
+            check_bounded(vok, fields, grid, bound, sample, symmetry)
         if level:
             assert fields[2] == level, 'question %s: level %s, asked %s' % (fields[0], fields[2], level)
     claimed = [fields[2] for fields, _ in questions]
@@ -176,6 +248,7 @@ def check_run(vok, args, count, level=None, minimum=18, sample=None):
 
 # Arguments that end the run: (argument, extra arguments).
 BAD_ARGUMENTS = ['/G0', '/G1/6', '/G1/0/2', '/G1/0/6', '/G1/-1', '/Gx', '/G2/3/4x', '/G99999999999',
+                 '/G1/0/3/6', '/G1/0/3/1/1', '/G1/0/3/1x', '/G1mr', '/G1/m/3',
                  '/S', '/Sx', '/S-1', '/S12a', '/S18446744073709551616']
 
 
@@ -203,7 +276,7 @@ def check_records(vok, args):
     assert len(rows) == len(objects) == len(questions), 'records: %d, %d for %d questions' % (
         len(rows), len(objects), len(questions))
     for (fields, grid), row, obj in zip(questions, rows, objects):
-        index, total, word, givens, seed = fields
+        index, total, word, givens, seed = fields[:5]
         for rec, number in ((row, str), (obj, int)):
             assert rec['index'] == number(index) and rec['size'] == number(len(grid)), rec
             assert rec['givens'] == number(givens), rec
@@ -221,8 +294,8 @@ def main():
     vok = os.path.abspath(sys.argv[1])
     check_bad_arguments(vok)
     check_run(vok, ['/G180', '/S20261217'], 180)
-    check_run(vok, ['/G20/3', '/S7'], 20, 'Hard')
-    check_run(vok, ['/G5/1', '/S8'], 5, 'Easy')
+    check_run(vok, ['/G20/3', '/S7'], 20, 'Hard', bound=3)
+    check_run(vok, ['/G5/1', '/S8'], 5, 'Easy', bound=1)
     check_run(vok, ['/G10', '/S9', '/M26'], 10, minimum=26)
     # 16 x 16: minimality of a sample of the givens only (this search is slow there).
     big = check_run(vok, ['/G2/0/4', '/S17'], 2, sample=6)
@@ -233,6 +306,35 @@ def main():
     check_records(vok, ['/G3', '/S42'])
     check_records(vok, ['/G1/0/4', '/S16'])
     check_records(vok, ['/G2', '/S13679457532755275413'])
+    # Removal bounded by the level: every level 1 to 4 on 9 x 9 and 16 x 16,
+    # and forced on any level and Hard++.
+    for level in range(1, 5):
+        check_run(vok, ['/G30/%d' % level, '/S%d' % (100 + level)], 30, LEVELS[level - 1], bound=level)
+        check_run(vok, ['/G5/%d/4' % level, '/S%d' % (200 + level)], 5, LEVELS[level - 1], bound=level, sample=4)
+    check_run(vok, ['/G20/0/3r', '/S31'], 20, bound=5)
+    check_run(vok, ['/G5/5r', '/S32'], 5, 'Hard++', bound=5)
+    # Forced minimal removal on a level that is bounded by default.
+    check_run(vok, ['/G5/2m', '/S33'], 5, 'Medium')
+    # Symmetry: every kind on 9 x 9, minimal and bounded, one on 16 x 16.
+    for s in range(1, 6):
+        check_run(vok, ['/G10/0/3/%d' % s, '/S%d' % (40 + s)], 10, symmetry=s)
+        check_run(vok, ['/G5/1/3/%d' % s, '/S%d' % (50 + s)], 5, 'Easy', bound=1, symmetry=s)
+    check_run(vok, ['/G1/2/4/2', '/S61'], 1, 'Medium', bound=2, symmetry=2, sample=4)
+    # 25 x 25 (Easy, a few seconds): the same bytes with a busy second process.
+    quiet = run(vok, '/G1/1/5', '/S5')
+    busy = subprocess.Popen([sys.executable, '-c', 'while True: pass'])
+    try:
+        loaded = run(vok, '/G1/1/5', '/S5')
+    finally:
+        busy.kill()
+        busy.wait()
+    assert quiet == loaded, '25x25: a run under load differs'
+    check_run(vok, ['/G1/1/5', '/S5'], 1, 'Easy', bound=1, sample=3)
+    # A run that cannot make what it is asked: made k of n, status 2.
+    out = run(vok, '/G3/5', '/S1', '/M36', status=2).decode('ascii')
+    made = len(parse(out.encode()))
+    assert out.endswith('# Generation stopped: no question found in 2000 attempts in a row; made %d of 3\n' % made), out
+    assert made < 3
     print('generated questions checked')
     return 0
 

@@ -2,6 +2,7 @@
 // minimal question, and the silent grading solve.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "engine/count.h"
@@ -92,6 +93,151 @@ TEST_F(GenerateTest, GradingPrintsNothingAndLeavesTheSolverAsItWas) {
     EXPECT_EQ(defaultSolver().trialCount, 123);
     EXPECT_EQ(defaultSolver().timeLimit, 45);
     EXPECT_EQ(defaultSolver().progressInterval, 6);
+}
+
+TEST_F(GenerateTest, SymmetryOrbitsAreClosedAndNamed) {
+    // (symmetry, cell of 9 x 9, its orbit as a set)
+    struct Case {
+        int symmetry, cell;
+        std::set<int> orbit;
+    };
+    const Case cases[] = {
+        {symNone, 10, {10}},
+        {symRotate180, 1, {1, 79}},
+        {symRotate90, 0, {0, 8, 80, 72}},
+        {symRotate90, 1, {1, 17, 79, 63}},
+        {symMirrorLeftRight, 9, {9, 17}},
+        {symMirrorUpDown, 9, {9, 63}},
+        {symDiagonals, 1, {1, 9, 71, 79}},
+        {symDiagonals, 0, {0, 80}},
+        {symDiagonals, 40, {40}},
+        {symRotate90, 40, {40}},
+    };
+    for (const Case& c : cases) {
+        int orbit[4];
+        const int size = symmetryOrbit(3, c.symmetry, c.cell, orbit);
+        EXPECT_EQ(orbit[0], c.cell);
+        EXPECT_EQ(std::set<int>(orbit, orbit + size), c.orbit) << c.symmetry << " " << c.cell;
+    }
+    // Every cell of every size lies in the orbit of each member of its own.
+    for (int n = 3; n <= 5; ++n)
+        for (int s = 0; s < kSymmetries; ++s)
+            for (int cell = 0; cell < n * n * n * n; ++cell) {
+                int orbit[4], other[4];
+                const int size = symmetryOrbit(n, s, cell, orbit);
+                for (int i = 0; i < size; ++i) {
+                    const int otherSize = symmetryOrbit(n, s, orbit[i], other);
+                    ASSERT_EQ(std::set<int>(orbit, orbit + size), std::set<int>(other, other + otherSize))
+                        << n << " " << s << " " << cell;
+                }
+            }
+    EXPECT_STREQ(symmetryName(symNone), "none");
+    EXPECT_STREQ(symmetryName(symRotate180), "rotation 180");
+    EXPECT_STREQ(symmetryName(symDiagonals), "both diagonals");
+}
+
+TEST_F(GenerateTest, BoundedRemovalKeepsTheLevelAndNoGivenCanGo) {
+    // Each bound 1..4, without and with a symmetry: the question left is
+    // unique, solved at its level (at most the bound), symmetric, and no
+    // orbit of givens can go without a second completion or a level above.
+    for (int symmetry : {symNone, symRotate180}) {
+        for (int bound = 1; bound <= 4; ++bound) {
+            std::vector<int> q(81);
+            for (int i = 0; i < 81; ++i) q[i] = testsupport::kSolution[i] - '0';
+            uint64_t rng = 1000 + bound;
+            int level = 0;
+            long trials = -1;
+            const int givens = reduceBounded(3, rng, q.data(), 18, 0, symmetry, bound, &level, &trials);
+            int placed = 0;
+            for (int v : q) placed += v != 0;
+            EXPECT_EQ(givens, placed);
+            EXPECT_GE(givens, 18);
+            EXPECT_GE(level, 1);
+            EXPECT_LE(level, bound);
+            EXPECT_EQ(gradeQuestion(3, q.data(), 0), level);
+            EXPECT_EQ(countCompletions(q.data(), 3, 2, 0, nullptr), ccOne);
+            for (int i = 0; i < 81; ++i) {
+                if (q[i] == 0) continue;
+                int orbit[4];
+                const int size = symmetryOrbit(3, symmetry, i, orbit);
+                std::vector<int> r = q;
+                for (int j = 0; j < size; ++j) {
+                    EXPECT_NE(q[orbit[j]], 0) << "not symmetric at " << orbit[j];
+                    r[orbit[j]] = 0;
+                }
+                const bool unique = countCompletions(r.data(), 3, 2, 0, nullptr) == ccOne;
+                const int rLevel = unique ? gradeQuestion(3, r.data(), 0) : 0;
+                EXPECT_TRUE(!unique || rLevel == 0 || rLevel > bound) << "bound " << bound << ": given " << i
+                                                                        << " can go";
+            }
+        }
+    }
+}
+
+TEST_F(GenerateTest, BoundedRemovalStopsAtTheLeastNumberOfGivens) {
+    std::vector<int> q(81);
+    for (int i = 0; i < 81; ++i) q[i] = testsupport::kSolution[i] - '0';
+    uint64_t rng = 7;
+    int level = 0;
+    long trials = 0;
+    EXPECT_EQ(reduceBounded(3, rng, q.data(), 60, 0, symNone, 5, &level, &trials), 60);
+    EXPECT_EQ(level, 1);
+}
+
+TEST_F(GenerateTest, GradingAQuestionWithTwoCompletionsPrintsNothing) {
+    // The grid without the four cells of a rectangle over two boxes whose
+    // two numbers can swap: exactly two completions, a vague solve.
+    std::vector<int> q(81);
+    for (int i = 0; i < 81; ++i) q[i] = testsupport::kSolution[i] - '0';
+    bool found = false;
+    for (int r1 = 0; r1 < 9 && !found; ++r1)
+        for (int r2 = r1 + 1; r2 < 9 && !found; ++r2)
+            for (int c1 = 0; c1 < 9 && !found; ++c1)
+                for (int c2 = c1 + 1; c2 < 9 && !found; ++c2) {
+                    const bool twoBoxes = (r1 / 3 == r2 / 3) != (c1 / 3 == c2 / 3);
+                    if (!twoBoxes || q[r1 * 9 + c1] != q[r2 * 9 + c2] || q[r1 * 9 + c2] != q[r2 * 9 + c1]) continue;
+                    q[r1 * 9 + c1] = q[r1 * 9 + c2] = q[r2 * 9 + c1] = q[r2 * 9 + c2] = 0;
+                    found = true;
+                }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(countCompletions(q.data(), 3, 2, 0, nullptr), ccMany);
+    int level = -1;
+    EXPECT_EQ(capture([&] { level = gradeQuestion(3, q.data(), 0); }), "");
+    EXPECT_EQ(level, 0);
+}
+
+TEST_F(GenerateTest, RemovalAndGiveUpFollowSizeAndLevel) {
+    // (box edge, level, removal)
+    const int table[][3] = {{3, 0, rmMinimal}, {3, 1, rmBounded}, {3, 4, rmBounded}, {3, 5, rmMinimal},
+                            {4, 0, rmMinimal}, {4, 2, rmBounded}, {4, 5, rmMinimal}, {5, 0, rmBounded},
+                            {5, 1, rmBounded}, {5, 5, rmBounded}};
+    for (const auto& row : table) EXPECT_EQ(defaultRemoval(row[0], row[1]), row[2]) << row[0] << "/" << row[1];
+    EXPECT_EQ(attemptsWithoutFind(3, 0), 100);
+    EXPECT_EQ(attemptsWithoutFind(3, 1), 500);
+    EXPECT_EQ(attemptsWithoutFind(3, 5), 2000);
+    EXPECT_EQ(attemptsWithoutFind(4, 0), 20);
+    EXPECT_EQ(attemptsWithoutFind(5, 3), 20);
+}
+
+TEST_F(GenerateTest, SymmetricAttemptsGiveSymmetricQuestions) {
+    for (int s = 1; s < kSymmetries; ++s) {
+        for (int removal : {rmMinimal, rmBounded}) {
+            const GenerateRequest request = {3, 0, s, removal, 18};
+            GeneratedQuestion g;
+            const int level = makeAttempt(static_cast<uint64_t>(s * 10 + removal), request, g);
+            if (removal == rmBounded) {
+                EXPECT_GE(level, 1);
+            }
+            if (level < 1) continue;
+            EXPECT_EQ(g.symmetry, s);
+            for (int i = 0; i < 81; ++i) {
+                int orbit[4];
+                const int size = symmetryOrbit(3, s, i, orbit);
+                for (int j = 1; j < size; ++j)
+                    EXPECT_EQ(g.question[i] != 0, g.question[orbit[j]] != 0) << s << " cell " << i;
+            }
+        }
+    }
 }
 
 TEST_F(GenerateTest, AnAttemptSeedChainIsFixed) {
