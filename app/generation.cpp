@@ -8,7 +8,7 @@
 
 #include "app/options.h"
 #include "app/run.h"
-#include "engine/count.h"
+#include "count/count.h"
 #include "report/records.h"
 #include "support/messages.h"
 

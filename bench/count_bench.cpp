@@ -26,8 +26,8 @@
 
 #include "app/options.h"
 #include "engine/board.h"
-#include "engine/count.h"
-#include "engine/count9.h"
+#include "count/count.h"
+#include "count/bits9.h"
 #include "engine/solve.h"
 #include "question/reader.h"
 

@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/random.h"
 #include "engine/solve.h"
 #include "engine/solver.h"
-#include "engine/unique.h"
 
 namespace {
 
@@ -119,6 +118,9 @@ void fillRandomGrid(int boxEdge, uint64_t& rng, int* grid) {
 
 namespace {
 
+// 1 when no completion of question puts another number than solution's at
+// cell, 0 when one does, -1 when the search ran out of budget (the counter
+// on 9 x 9, the clause-learning search on larger grids).
 // Whether the given at cell can go: with it left out, no completion puts
 // another number there. The question has exactly one completion (solution),
 // so this is the same as "exactly one completion without it". One search
@@ -128,17 +130,22 @@ namespace {
 // meet the same contradiction twice (its times have a much shorter tail
 // there). Returns 1 (it can go), 0 (it stays), or -1 when a search ran out
 // of budget.
+int otherThere(int boxEdge, const int* question, const int* solution, int cell, long budget) {
+    CountQuery q;
+    q.grid = question;
+    q.boxEdge = boxEdge;
+    q.budget = budget;
+    q.prefer = solution;
+    q.otherCell = cell;
+    q.otherNumber = solution[cell];
+    const int found = countCompletions(q);
+    return found == ccUnknown ? -1 : found == ccNone ? 1 : 0;
+}
+
 int removable(int boxEdge, int* question, const int* solution, int cell, long budget) {
     const int kept = question[cell];
     question[cell] = 0;
-    int result;
-    if (boxEdge >= 4) {
-        const int found = otherCompletion(question, boxEdge, cell, kept, solution, budget);
-        result = found == ocUnknown ? -1 : found == ocNone ? 1 : 0;
-    } else {
-        const int count = countOtherCompletions(question, boxEdge, cell, kept, budget, solution);
-        result = count == ccUnknown ? -1 : count == ccNone ? 1 : 0;
-    }
+    const int result = otherThere(boxEdge, question, solution, cell, budget);
     if (result != 1) question[cell] = kept;
     return result;
 }
@@ -162,15 +169,7 @@ void drawOrder(int cells, uint64_t& rng, int* order) {
 // completion differs), -1 (a test ran out of its budget).
 int orbitCanGo(int boxEdge, const int* question, const int* solution, const int* orbit, int size, long budget) {
     for (int i = 0; i < size; ++i) {
-        const int cell = orbit[i];
-        int result;
-        if (boxEdge >= 4) {
-            const int found = otherCompletion(question, boxEdge, cell, solution[cell], solution, budget);
-            result = found == ocUnknown ? -1 : found == ocNone ? 1 : 0;
-        } else {
-            const int count = countOtherCompletions(question, boxEdge, cell, solution[cell], budget, solution);
-            result = count == ccUnknown ? -1 : count == ccNone ? 1 : 0;
-        }
+        const int result = otherThere(boxEdge, question, solution, orbit[i], budget);
         if (result != 1) return result;
     }
     return 1;

@@ -1,5 +1,9 @@
 #include "engine/geometry.h"
 
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
 const uint32_t numBit[kMaxSide + 1] = {
     0,         1u << 0,   1u << 1,   1u << 2,   1u << 3,   1u << 4,   1u << 5,   1u << 6,   1u << 7,
     1u << 8,   1u << 9,   1u << 10,  1u << 11,  1u << 12,  1u << 13,  1u << 14,  1u << 15,  1u << 16,
@@ -42,21 +46,25 @@ void build(Geometry& g, int n) {
             const int j = g.unitCells[lkBox][g.cellBox[i]][p];
             if (g.cellRow[j] != g.cellRow[i] && g.cellCol[j] != g.cellCol[i]) peers[count++] = j;
         }
+        int* sorted = g.peersByIndex[i];
+        std::memcpy(sorted, peers, sizeof(int) * static_cast<size_t>(count));
+        std::sort(sorted, sorted + count);
+        g.cellUnits[i][0] = g.cellRow[i];
+        g.cellUnits[i][1] = g.side + g.cellCol[i];
+        g.cellUnits[i][2] = 2 * g.side + g.cellBox[i];
     }
+    for (int kind = lkRow; kind <= lkBox; ++kind)
+        for (int u = 0; u < g.side; ++u) g.unit[kind * g.side + u] = g.unitCells[kind][u];
 }
 
-// The three tables, built together at the first request (a static local's
-// start-up runs once, also when threads ask at the same time).
 Geometry tables[kMaxBoxSize - 2];
-
-const Geometry* buildAll() {
-    for (int n = 3; n <= kMaxBoxSize; ++n) build(tables[n - 3], n);
-    return tables;
-}
+std::once_flag built[kMaxBoxSize - 2];
 
 }  // namespace
 
+// Each size's table is built at its first request, once, also when threads
+// ask at the same time.
 const Geometry& geometryOf(int n) {
-    static const Geometry* const built = buildAll();
-    return built[n - 3];
+    std::call_once(built[n - 3], [n] { build(tables[n - 3], n); });
+    return tables[n - 3];
 }

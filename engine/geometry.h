@@ -31,6 +31,13 @@ struct Geometry {
     // The peers of every cell: its row, then its column, then the rest of
     // its box (the order in which a placement visits them).
     int peers[kMaxCells][kMaxPeers];
+    // The same peers in ascending order (the order the exact counters use).
+    int peersByIndex[kMaxCells][kMaxPeers];
+    // The units as one list, 0 .. 3 * side - 1: rows, then columns, then
+    // boxes; unit[u] points at its cells in unitCells.
+    const int* unit[3 * kMaxSide];
+    // The three units of every cell in that numbering: row, column, box.
+    int cellUnits[kMaxCells][3];
 };
 
 // The table of box edge n (3, 4 or 5).

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/count.h"
+#include "count/count.h"
 
 void initSolver(Solver& s, int n) {
     std::memset(static_cast<void*>(&s), 0, sizeof s);

@@ -6,9 +6,8 @@
 
 #include "engine/trial.h"
 
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/solve.h"
-#include "engine/unique.h"
 #include "report/report.h"
 #include "support/memory.h"
 #include "support/messages.h"
@@ -88,12 +87,15 @@ int otherAtGuess(const Board& b, const Guesses& guesses, const int* answer, int 
     for (int j = 0; j < i; ++j) grid[guesses.cells[j]] = answer[guesses.cells[j]];
     const int cell = guesses.cells[i];
     grid[cell] = 0;
-    if (edge == 3) {
-        const int r = countOtherCompletions(grid, 3, cell, answer[cell], kOtherBudget9, answer, other);
-        return r == ccUnknown ? ocUnknown : r == 0 ? ocNone : ocFound;
-    }
-    const long budget = edge == 4 ? kOtherBudget16 : kOtherBudget25;
-    return otherCompletion(grid, edge, cell, answer[cell], answer, budget, other);
+    CountQuery q;
+    q.grid = grid;
+    q.boxEdge = edge;
+    q.budget = edge == 3 ? kOtherBudget9 : edge == 4 ? kOtherBudget16 : kOtherBudget25;
+    q.prefer = answer;
+    q.otherCell = cell;
+    q.otherNumber = answer[cell];
+    q.solution = other;
+    return countCompletions(q);
 }
 
 // True when Board b can have no completion: it disagrees with S somewhere.
@@ -329,8 +331,8 @@ int answerUniqueness(const Board& b, int* other) {
     bool unknown = false;
     for (int i = 0; i < guesses.count; ++i) {
         const int r = otherAtGuess(b, guesses, answer, i, other);
-        if (r == ocFound) return auOther;
-        if (r == ocUnknown) unknown = true;
+        if (r == ccOne) return auOther;
+        if (r == ccUnknown) unknown = true;
     }
     return unknown ? auUnknown : auUnique;
 }

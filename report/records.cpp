@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/charset.h"

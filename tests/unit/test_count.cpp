@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/count.h"
+#include "count/count.h"
 #include "test_support.h"
 
 namespace {

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "engine/board.h"
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/generate.h"
-#include "engine/unique.h"
 #include "test_support.h"
 
 namespace {
@@ -135,7 +134,7 @@ TEST(OtherCompletion, GridsWithoutCompletionHaveNoOther) {
         for (int c = 0; c < side - 1; ++c) blocked[c] = c + 1;
         blocked[side * side - 1] = side;
         EXPECT_EQ(countOtherCompletions(blocked.data(), n, side, 1, 0, nullptr), ccNone);
-        EXPECT_EQ(otherCompletion(blocked.data(), n, side, 1, nullptr, 0), ocNone);
+        EXPECT_EQ(otherCompletion(blocked.data(), n, side, 1, nullptr, 0), ccNone);
     }
 }
 
@@ -146,15 +145,15 @@ TEST(OtherCompletion, ReportsUnknownWhenTheBudgetRunsOut) {
     const int counted = countOtherCompletions(hard.data(), 3, 2, 9, 1, nullptr);
     EXPECT_TRUE(counted == ccNone || counted == ccUnknown) << counted;
     const int learnt = otherCompletion(hard.data(), 3, 2, 9, nullptr, 1);
-    EXPECT_TRUE(learnt == ocNone || learnt == ocUnknown) << learnt;
-    EXPECT_LE(otherConflicts, 2);
+    EXPECT_TRUE(learnt == ccNone || learnt == ccUnknown) << learnt;
+    EXPECT_LE(clauseConflicts(), 2);
     // A finding needs no budget beyond the search that reaches it.
     EXPECT_EQ(countOtherCompletions(hard.data(), 3, 2, 1, 1000, nullptr), 1);
     // Settled before any search: no budget needed.
     Grid full = patternGrid(3);
     const int kept = full[0];
     full[0] = 0;
-    EXPECT_EQ(otherCompletion(full.data(), 3, 0, kept, nullptr, 1), ocNone);
+    EXPECT_EQ(otherCompletion(full.data(), 3, 0, kept, nullptr, 1), ccNone);
 }
 
 // Drawn grids with some givens left out: the two searches agree on the

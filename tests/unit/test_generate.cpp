@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/generate.h"
 #include "engine/solve.h"
 #include "test_support.h"

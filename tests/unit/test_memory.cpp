@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/board.h"
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/solve.h"
 #include "support/memory.h"
 #include "support/messages.h"

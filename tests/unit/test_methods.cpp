@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/board.h"
-#include "engine/count.h"
+#include "count/count.h"
 #include "engine/methods.h"
 #include "engine/solve.h"
 #include "support/memory.h"

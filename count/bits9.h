@@ -1,5 +1,5 @@
-// Completion counter for 9 x 9 grids on bit boards. Same answers as
-// countCompletions; the trial search calls it through countBoardCompletions.
+// Completion counter for 9 x 9 grids on bit boards. Same answers as the
+// general counter; reached through countCompletions (count/count.h).
 #pragma once
 
 #include <cstdint>

@@ -13,7 +13,9 @@
 // clauses. The clause store and the watch lists are taken at the first
 // search and kept for the run; the rest of the storage is static. All of it
 // is the thread's own, so that searches run in several threads at once.
-#include "engine/unique.h"
+#include "count/clauses.h"
+
+#include "count/count.h"
 
 #include <cstring>
 
@@ -34,24 +36,23 @@ const int kKeepSize = 8;        // learnt clauses this short survive a reduction
 
 // Geometry of the grid in hand.
 thread_local int edge, side, cells, vars;
-thread_local int peerCount;
-thread_local int peers[kMaxCells][3 * kMaxSide];
+thread_local const Geometry* geo;
 
 // Choice state.
-thread_local int8_t value[kMaxVars];  // -1 open, 0 false, 1 true
-thread_local int levelOf[kMaxVars];
-thread_local int reasonOf[kMaxVars];  // learnt clause, kNoReason, -2 - v: made false by choice v being true,
+thread_local int8_t* value;  // -1 open, 0 false, 1 true
+thread_local int* levelOf;
+thread_local int* reasonOf;  // learnt clause, kNoReason, -2 - v: made false by choice v being true,
                          // or -2 - vars - rule: the last open member of an at-least-one rule
-thread_local int8_t savedPhase[kMaxVars];
-thread_local int8_t seen[kMaxVars];
-thread_local double activity[kMaxVars];
+thread_local int8_t* savedPhase;
+thread_local int8_t* seen;
+thread_local double* activity;
 thread_local double activityStep;
-thread_local double cellActivity[kMaxCells];
+thread_local double* cellActivity;
 
 
-thread_local int trail[kMaxVars];
+thread_local int* trail;
 thread_local int trailSize, propagated;
-thread_local int levelStart[kMaxVars + 1];
+thread_local int* levelStart;
 thread_local int level;
 
 // Clauses: pool[r] is the size, pool[r + 1 ...] the literals, the two
@@ -63,28 +64,51 @@ thread_local int* watchNext;
 thread_local int* watchBlocker;  // another literal of the clause: true means nothing to do
 thread_local int watchFree;
 
-// The clause store and the watch lists, taken once (33 MB of address space
-// that a run which never searches this way does not reserve).
+thread_local int* watchHead;
+
+// At-least-one rules kept as counts of members not false: one per cell
+// (its numbers), then one per unit and number (its places).
+const int kMaxRules = kMaxCells + 3 * kMaxSide * kMaxSide;
+thread_local int* openCount;
+thread_local int (*ruleOf)[4];
+
+thread_local int* learnt;
+thread_local int* firstLearnt;  // the clause before it is shortened
+thread_local int conflictLits[2];
+thread_local int conflictClause;  // clause of the latest contradiction, or -1 for conflictLits
+
+thread_local int* reasonBuffer;
+
+// Storage of the thread's searches, taken at its first search and kept: the
+// clause store and the watch lists (33 MB of address space that a run which
+// never searches this way does not reserve), and the per-choice tables.
+template <typename T>
+T* take(int count) {
+    return static_cast<T*>(umallockept(static_cast<uint32_t>(sizeof(T)) * static_cast<uint32_t>(count)));
+}
+
 void takeClauseStorage() {
     if (pool) return;
+    value = take<int8_t>(kMaxVars);
+    levelOf = take<int>(kMaxVars);
+    reasonOf = take<int>(kMaxVars);
+    savedPhase = take<int8_t>(kMaxVars);
+    seen = take<int8_t>(kMaxVars);
+    activity = take<double>(kMaxVars);
+    cellActivity = take<double>(kMaxCells);
+    trail = take<int>(kMaxVars);
+    levelStart = take<int>(kMaxVars + 1);
+    watchHead = take<int>(kMaxLits);
+    openCount = take<int>(kMaxRules);
+    ruleOf = static_cast<int(*)[4]>(umallockept(static_cast<uint32_t>(sizeof(int[4])) * kMaxVars));
+    learnt = take<int>(kMaxVars);
+    firstLearnt = take<int>(kMaxVars);
+    reasonBuffer = take<int>(kMaxVars);
     pool = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kPoolSize)));
     watchClause = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
     watchNext = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
     watchBlocker = static_cast<int*>(umallockept(sizeof(int) * static_cast<uint32_t>(kMaxWatches)));
 }
-thread_local int watchHead[kMaxLits];
-
-// At-least-one rules kept as counts of members not false: one per cell
-// (its numbers), then one per unit and number (its places).
-const int kMaxRules = kMaxCells + 3 * kMaxSide * kMaxSide;
-thread_local int openCount[kMaxRules];
-thread_local int ruleOf[kMaxVars][4];
-thread_local int unitCell[3 * kMaxSide][kMaxSide];
-
-thread_local int learnt[kMaxVars];
-thread_local int firstLearnt[kMaxVars];  // the clause before it is shortened
-thread_local int conflictLits[2];
-thread_local int conflictClause;  // clause of the latest contradiction, or -1 for conflictLits
 
 inline bool isFalse(int lit) {
     const int v = value[lit >> 1];
@@ -138,7 +162,7 @@ int addClause(const int* lits, int n) {
 inline int ruleMember(int id, int j) {
     if (id < cells) return id * side + j;
     const int u = (id - cells) / side, k = (id - cells) % side;
-    return unitCell[u][j] * side + k;
+    return geo->unit[u][j] * side + k;
 }
 
 // Applies the consequences of the choices on the trail; false on a
@@ -169,8 +193,9 @@ bool propagate() {
                 const int w = c * side + j;
                 if (w != v && !exclude(w)) return false;
             }
-            for (int j = 0; j < peerCount; ++j)
-                if (!exclude(peers[c][j] * side + k)) return false;
+            const int* peers = geo->peersByIndex[c];
+            for (int j = 0; j < geo->peerCount; ++j)
+                if (!exclude(peers[j] * side + k)) return false;
         } else {
             falseLit = 2 * v;
             const int* rules = ruleOf[v];
@@ -270,7 +295,6 @@ int reasonLits(int v, int* out) {
     return count;
 }
 
-thread_local int reasonBuffer[kMaxVars];
 
 // First-unique-implication-point clause of the latest contradiction into
 // learnt; returns its size and sets backLevel.
@@ -413,25 +437,13 @@ long luby(long i) {
 }
 
 void buildGeometry(int boxEdge) {
+    geo = &geometryOf(boxEdge);
     edge = boxEdge;
     side = edge * edge;
     cells = side * side;
     vars = cells * side;
     for (int i = 0; i < cells; ++i) {
         const int r = i / side, c = i % side, b = (r / edge) * edge + c / edge;
-        int count = 0;
-        for (int j = 0; j < cells; ++j) {
-            if (j == i) continue;
-            const int rj = j / side, cj = j % side, bj = (rj / edge) * edge + cj / edge;
-            if (rj == r || cj == c || bj == b) peers[i][count++] = j;
-        }
-        peerCount = count;
-    }
-    for (int i = 0; i < cells; ++i) {
-        const int r = i / side, c = i % side, b = (r / edge) * edge + c / edge;
-        unitCell[r][c] = i;
-        unitCell[side + c][r] = i;
-        unitCell[2 * side + b][(r % edge) * edge + c % edge] = i;
         for (int k = 0; k < side; ++k) {
             const int v = i * side + k;
             ruleOf[v][0] = i;
@@ -444,8 +456,8 @@ void buildGeometry(int boxEdge) {
 
 }  // namespace
 
-int otherCompletion(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget,
-                    int* completion) {
+int otherByClauses(const int* grid, int boxEdge, int cell, int number, const int* phase, long budget,
+                   int* completion) {
     takeClauseStorage();
     if (boxEdge != edge) buildGeometry(boxEdge);
     otherConflicts = 0;
@@ -469,22 +481,22 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
         const int k = grid[i];
         if (k == 0) continue;
         const int v = i * side + k - 1;
-        if (value[v] == 0) return ocNone;
+        if (value[v] == 0) return ccNone;
         if (value[v] < 0) setValue(2 * v, kNoReason);
-        if (!propagate()) return ocNone;
+        if (!propagate()) return ccNone;
     }
     const int out = cell * side + number - 1;
-    if (value[out] == 1) return ocNone;
+    if (value[out] == 1) return ccNone;
     if (value[out] < 0) setValue(2 * out + 1, kNoReason);
-    if (!propagate()) return ocNone;
+    if (!propagate()) return ccNone;
 
     long restart = 1;
     long untilRestart = kRestartBase * luby(restart);
     for (;;) {
         if (!propagate()) {
             ++otherConflicts;
-            if (level == 0) return ocNone;
-            if (budget != 0 && otherConflicts > budget) return ocUnknown;
+            if (level == 0) return ccNone;
+            if (budget != 0 && otherConflicts > budget) return ccUnknown;
             int backLevel;
             const int size = analyze(backLevel);
             backtrack(backLevel);
@@ -492,7 +504,7 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
                 setValue(learnt[0], kNoReason);
             } else {
                 const int r = addClause(learnt, size);
-                if (r < 0) return ocUnknown;
+                if (r < 0) return ccUnknown;
                 setValue(learnt[0], r);
             }
             activityStep *= 1.0 / 0.95;
@@ -502,7 +514,7 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
             if (--untilRestart == 0 || full) {
                 if (untilRestart == 0) untilRestart = kRestartBase * luby(++restart);
                 backtrack(0);
-                if (!reduceLearnt()) return ocNone;
+                if (!reduceLearnt()) return ccNone;
             }
             continue;
         }
@@ -538,7 +550,7 @@ int otherCompletion(const int* grid, int boxEdge, int cell, int number, const in
                 for (int c = 0; c < cells; ++c)
                     for (int k = 0; k < side; ++k)
                         if (value[c * side + k] == 1) completion[c] = k + 1;
-            return ocFound;
+            return ccOne;
         }
         levelStart[++level] = trailSize;
         setValue(2 * v, kNoReason);

@@ -7,9 +7,9 @@
 // locking and branches on the two-candidate cell that removes the most; the
 // plain search (singles only, first cell of fewest candidates) answers when
 // the completions written must be the ones it meets first.
-#include "engine/count9.h"
+#include "count/bits9.h"
 
-#include "engine/count.h"
+#include "count/count.h"
 #include "support/memory.h"
 
 namespace {

@@ -1,73 +1,17 @@
 // Exact completion counter: constraint propagation (naked and hidden
 // singles, box/line locking) and depth-first search on the cell with the
-// fewest candidates. The cell lists of each size and the search's stack are
-// taken at their first use and kept for the run; nothing else is allocated.
-#include "engine/count.h"
+// fewest candidates. The search's stack is taken at its first use and kept
+// for the run; nothing else is allocated.
+#include "count/count.h"
 
-#include <atomic>
 #include <cstring>
-#include <mutex>
 
-#include "engine/count9.h"
+#include "count/bits9.h"
 #include "support/memory.h"
 
 namespace {
 
 const int kMaxUnits = 3 * kMaxSide;
-
-// Cell lists of one grid size, built once.
-struct Geometry {
-    bool built;
-    int n, side, cells, units;
-    uint32_t full;
-    int unitCells[kMaxUnits][kMaxSide];     // rows, then columns, then boxes
-    int cellUnits[kMaxCells][3];
-    int peers[kMaxCells][kMaxPeers];
-    int peerCount;
-};
-
-// Built by the first thread that needs a size, then shared read-only.
-std::atomic<Geometry*> geometries[3];
-std::mutex building;
-
-const Geometry& geometryFor(int n) {
-    std::atomic<Geometry*>& slot = geometries[n - 3];
-    if (Geometry* ready = slot.load(std::memory_order_acquire)) return *ready;
-    std::lock_guard<std::mutex> hold(building);
-    if (Geometry* ready = slot.load(std::memory_order_relaxed)) return *ready;
-    Geometry* taken = static_cast<Geometry*>(umallockept(sizeof(Geometry)));
-    Geometry& g = *taken;
-    g.n = n;
-    g.side = n * n;
-    g.cells = g.side * g.side;
-    g.units = 3 * g.side;
-    g.full = (1u << g.side) - 1;
-    for (int r = 0; r < g.side; ++r)
-        for (int c = 0; c < g.side; ++c) {
-            const int i = r * g.side + c;
-            const int box = (r / n) * n + c / n;
-            const int inBox = (r % n) * n + c % n;
-            g.unitCells[r][c] = i;
-            g.unitCells[g.side + c][r] = i;
-            g.unitCells[2 * g.side + box][inBox] = i;
-            g.cellUnits[i][0] = r;
-            g.cellUnits[i][1] = g.side + c;
-            g.cellUnits[i][2] = 2 * g.side + box;
-        }
-    for (int i = 0; i < g.cells; ++i) {
-        int count = 0;
-        for (int j = 0; j < g.cells; ++j) {
-            if (j == i) continue;
-            const bool shares = g.cellUnits[i][0] == g.cellUnits[j][0] || g.cellUnits[i][1] == g.cellUnits[j][1] ||
-                                g.cellUnits[i][2] == g.cellUnits[j][2];
-            if (shares) g.peers[i][count++] = j;
-        }
-        g.peerCount = count;
-    }
-    g.built = true;
-    slot.store(taken, std::memory_order_release);
-    return g;
-}
 
 // One node of the search: candidates per cell (0 once placed), the numbers
 // placed per unit, and the open cells left.
@@ -112,7 +56,7 @@ inline int lowestNumber(uint32_t bit) { return __builtin_ctz(bit) + 1; }
 
 inline void copyState(State& dst, const State& src, const Geometry& g) {
     std::memcpy(dst.cand, src.cand, sizeof(uint32_t) * static_cast<size_t>(g.cells));
-    std::memcpy(dst.done, src.done, sizeof(uint32_t) * static_cast<size_t>(g.units));
+    std::memcpy(dst.done, src.done, sizeof(uint32_t) * static_cast<size_t>((3 * g.side)));
     dst.open = src.open;
 }
 
@@ -128,7 +72,7 @@ bool assign(Search& s, State& st, int cell, uint32_t bit) {
     st.cand[cell] = 0;
     placedBit[cell] = bit;
     --st.open;
-    const int* peers = g.peers[cell];
+    const int* peers = g.peersByIndex[cell];
     for (int k = 0; k < g.peerCount; ++k) {
         const int p = peers[k];
         uint32_t c = st.cand[p];
@@ -159,7 +103,7 @@ bool hiddenSingles(Search& s, State& st, bool& progress) {
     const uint32_t full = (1u << Side) - 1;
     for (int u = 0; u < 3 * Side; ++u) {
         if (st.done[u] == full) continue;
-        const int* cells = g.unitCells[u];
+        const int* cells = g.unit[u];
         uint32_t once = 0, twice = 0;
         for (int k = 0; k < Side; ++k) {
             const uint32_t c = st.cand[cells[k]];
@@ -213,11 +157,11 @@ bool removeOutside(Search& s, State& st, const int* cells, int skipFirst, int sk
 // scanned only when there is something to remove from it.
 bool locking(Search& s, State& st, bool& progress) {
     const Geometry& g = *s.g;
-    const int n = g.n;
+    const int n = g.edge;
     uint32_t seg[kMaxSide][5];  // [line][box position along the line]
     for (int kind = 0; kind < 2; ++kind) {  // 0 rows, 1 columns
         for (int line = 0; line < g.side; ++line) {
-            const int* cells = g.unitCells[kind * g.side + line];
+            const int* cells = g.unit[kind * g.side + line];
             for (int b = 0; b < n; ++b) {
                 uint32_t m = 0;
                 for (int j = 0; j < n; ++j) {
@@ -241,14 +185,14 @@ bool locking(Search& s, State& st, bool& progress) {
                 const uint32_t toBox = here & ~lineRest & boxRest;
                 if (toBox) {
                     const int box = kind == 0 ? band * n + b : b * n + band;
-                    const int* boxCells = g.unitCells[2 * g.side + box];
+                    const int* boxCells = g.unit[2 * g.side + box];
                     bool ok = kind == 0 ? removeOutside(s, st, boxCells, off * n, 1, n, toBox, progress)
                                         : removeOutside(s, st, boxCells, off, n, n, toBox, progress);
                     if (!ok) return false;
                 }
                 const uint32_t toLine = here & ~boxRest & lineRest;
                 if (toLine) {
-                    const int* lineCells = g.unitCells[kind * g.side + line];
+                    const int* lineCells = g.unit[kind * g.side + line];
                     if (!removeOutside(s, st, lineCells, b * n, 1, n, toLine, progress)) return false;
                 }
             }
@@ -328,16 +272,12 @@ void search(Search& s, int depth) {
 
 }  // namespace
 
-namespace {
-
-// The count itself. masks, when given, narrows the candidates of the empty
-// cells (bit k-1 for number k), as deductions already made on a Board do;
-// sound deductions leave the set of completions as it is.
-int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, long budget, int* solution,
-              uint64_t* rng, const int* prefer, int* second = nullptr) {
-    if (boxEdge < 3 || boxEdge > 5) return ccNone;
-    if (boxEdge == 3 && !rng) return countCompletions9(grid, masks, limit, budget, solution, second);
-    const Geometry& g = geometryFor(boxEdge);
+// The general search. masks, when given, narrows the candidates of the
+// empty cells (bit k-1 for number k), as deductions already made on a Board
+// do; sound deductions leave the set of completions as it is.
+int countGeneral(const int* grid, const uint32_t* masks, int boxEdge, int limit, long budget, int* solution,
+                 uint64_t* rng, const int* prefer, int* second) {
+    const Geometry& g = geometryOf(boxEdge);
     if (!stack) stack = static_cast<State*>(umallockept(sizeof(State) * (kMaxCells + 2)));
     Search s;
     s.g = &g;
@@ -360,7 +300,7 @@ int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, lo
             if (st.cand[i] == 0) return ccNone;
         }
     }
-    std::memset(st.done, 0, sizeof(uint32_t) * static_cast<size_t>(g.units));
+    std::memset(st.done, 0, sizeof(uint32_t) * static_cast<size_t>((3 * g.side)));
     st.open = g.cells;
     for (int i = 0; i < g.cells; ++i) {
         const int v = grid[i];
@@ -380,30 +320,4 @@ int countFrom(const int* grid, const uint32_t* masks, int boxEdge, int limit, lo
     if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;
     if (s.outOfBudget) return ccUnknown;
     return s.found;
-}
-
-}  // namespace
-
-int countCompletions(const int* grid, int boxEdge, int limit, long budget, int* solution, uint64_t* rng) {
-    return countFrom(grid, nullptr, boxEdge, limit, budget, solution, rng, nullptr);
-}
-
-int countOtherCompletions(const int* grid, int boxEdge, int cell, int number, long budget, const int* prefer,
-                          int* completion) {
-    if (boxEdge < 3 || boxEdge > 5) return ccNone;
-    uint32_t masks[kMaxCells];
-    const int cells = boxEdge * boxEdge * boxEdge * boxEdge;
-    for (int i = 0; i < cells; ++i) masks[i] = ~0u;
-    if (number >= 1 && number <= boxEdge * boxEdge) masks[cell] = ~numBit[number];
-    return countFrom(grid, masks, boxEdge, 1, budget, completion, nullptr, prefer);
-}
-
-int countBoardCompletions(const Board& b, int limit, long budget, int* solution, int* second) {
-    int grid[kMaxCells];
-    uint32_t masks[kMaxCells];
-    for (int i = 0; i < b.geo->cells; ++i) {
-        grid[i] = b.cells[i].num;
-        masks[i] = b.cells[i].cmask;
-    }
-    return countFrom(grid, masks, b.geo->edge, limit, budget, solution, nullptr, nullptr, second);
 }
