@@ -234,6 +234,7 @@ struct Worker {
     OutputCapture capture;
     QuestionRecovery recovery;
     QuestionRecord record;
+    Outcome outcome;
     FILE* null;
 };
 
@@ -242,7 +243,8 @@ bool solveJob(Worker& w, Job& job) {
     Solver& s = w.solver;
     FILE* const text = recordFormat ? w.null : job.out;
     s.geo = &geometryOf(job.edge);
-    s.out = text;
+    // Records render from the outcome; the solve then prints nothing.
+    s.out = recordFormat ? nullptr : text;
     w.capture.out = text;
     w.capture.err = job.err;
     w.capture.checkout = false;
@@ -251,16 +253,12 @@ bool solveJob(Worker& w, Job& job) {
     if (setjmp(w.capture.exit) != 0) {
         ucapture(nullptr);
         questionRecovery = nullptr;
-        recordInCollection = nullptr;
         job.fatal = true;
         job.status = w.capture.status;
         job.checkout = w.capture.checkout;
         return false;
     }
-    if (recordFormat) {
-        beginRecord(w.record);
-        recordInCollection = &w.record;
-    }
+    if (recordFormat) beginRecord(w.record);
     if (keepGoing) {
         w.recovery.silent = recordFormat != 0;
         w.recovery.utf8 = recordFormat == 'j';
@@ -277,23 +275,20 @@ bool solveJob(Worker& w, Job& job) {
             }
             ucapture(nullptr);
             questionRecovery = nullptr;
-            recordInCollection = nullptr;
-            return true;
+                return true;
         }
     }
     const int result = solveQuestion(s, w.pool->solveFlags, job.question, w.board);
     job.failed = result != 0;
     if (recordFormat) {
         w.record.line = job.line;
-        fillSolveRecord(w.record, job.question, w.board, s.questionSolveResult, result,
-                        (runFlags & rfRedundancy) != 0, recordFormat == 'j');
+        fillSolveRecord(w.record, job.question, w.outcome, (runFlags & rfRedundancy) != 0, recordFormat == 'j');
         w.record.index = job.index;
         w.record.ms = job.readMs + msSince(start);
         writeRecord(job.out, recordFormat, w.record);
     }
     ucapture(nullptr);
     questionRecovery = nullptr;
-    recordInCollection = nullptr;
     return true;
 }
 
@@ -376,6 +371,9 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
         w->solver.minimumGivens = minimumGivens;
         w->solver.timeLimit = timeLimit;
         w->solver.progressInterval = 0;  // no progress lines from the workers
+        w->outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+        w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
+        w->solver.outcome = &w->outcome;
         w->null = openNull();
         workers.push_back(new std::thread(workerThread, w));
     }

@@ -46,6 +46,7 @@ QuestionRecovery recovery;
 // everything else that the run prints goes nowhere.
 FILE* recordOut = nullptr;
 QuestionRecord record;
+Outcome outcome;
 
 }  // namespace
 
@@ -103,11 +104,9 @@ void beginRecord() {
     // Chains and steps are gathered only for JSON, the format that prints them.
     record.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     record.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
-    recordInCollection = &record;
 }
 
 void endRecord() {
-    recordInCollection = nullptr;
     record.index = loop.read;
     record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loop.start).count();
     writeWholeRecord(recordOut, record);
@@ -163,8 +162,7 @@ void solveInTurn(FILE* file, Solver& solver) {
         if (result != 0) ++loop.failed;
         if (recordFormat) {
             record.line = questionLine;
-            fillSolveRecord(record, questionData, board, solver.questionSolveResult, result, (runFlags & rfRedundancy) != 0,
-                            recordFormat == 'j');
+            fillSolveRecord(record, questionData, outcome, (runFlags & rfRedundancy) != 0, recordFormat == 'j');
             endRecord();
         }
         uerrcheckout();
@@ -204,6 +202,11 @@ int solveFile(const char* fileName) {
     solver.minimumGivens = minimumGivens;
     solver.timeLimit = timeLimit;
     solver.progressInterval = progressInterval;
+    // Records render from the outcome; the solve then prints nothing.
+    outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
+    solver.outcome = &outcome;
+    if (recordFormat) solver.out = nullptr;
 
     resetReader();
     loop.read = 0;
@@ -217,7 +220,6 @@ int solveFile(const char* fileName) {
         solveInTurn(file, solver);
     }
     questionRecovery = nullptr;
-    recordInCollection = nullptr;
     if (loop.read > 1 && !recordFormat)
         uerrmsg("Result: %d success in %d questions", jpSummary, loop.read - loop.failed, loop.read);
     if (!standardInput) std::fclose(file);

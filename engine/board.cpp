@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/solver.h"
-#include "report/report.h"
+#include "engine/show.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -101,6 +101,23 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
 
 }  // namespace
 
+namespace {
+
+// A pilot step of the main Board into the outcome's step log, when asked.
+void noteStep(const Board& b, int row, int col, int code, const char* tag) {
+    Outcome* o = b.solver->outcome;
+    if (!o || !o->wantSteps) return;
+    OutcomeStep step;
+    step.row = static_cast<int16_t>(row);
+    step.col = static_cast<int16_t>(col);
+    step.num = static_cast<int16_t>(b.cells[row * b.geo->side + col].num);
+    step.level = stepLevel(b.levelBits, code);
+    std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
+    addStep(o->steps, step);
+}
+
+}  // namespace
+
 int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const Geometry& g = *b.geo;
     const uint32_t bit = numBit[num];
@@ -119,7 +136,8 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
             reportBoard(repStep, row, col, b, code, nullptr);
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
-        if (b.solver->trace) std::fprintf(b.solver->out, "fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
+        if (b.solver->trace && b.solver->out)
+            std::fprintf(b.solver->out, "fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
         result = fxDuplicate;
     }
 
@@ -150,7 +168,10 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
         dropOnPlace(b, peers[p], bit, result, conflict);
     }
 
-    if ((b.flags & bfPilot) && code != 0) reportBoard(repStep, row, col, b, code, tag);
+    if ((b.flags & bfPilot) && code != 0) {
+        if (b.trialDepth == 0) noteStep(b, row, col, code, tag);
+        reportBoard(repStep, row, col, b, code, tag);
+    }
     b.levelBits &= ~0xFF;
     if (conflict) {
         dumpBoard(b);

@@ -4,12 +4,12 @@
 
 #include "engine/candidates.h"
 #include "engine/solver.h"
-#include "report/report.h"
+#include "engine/show.h"
 
 int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     Cell& cell = cellAt(b, row, col);
     if (!(cell.cmask & bit)) return 1;
-    if (b.solver->trace) {
+    if (b.solver->trace && b.solver->out) {
         printCandidates(b);
         std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
     }

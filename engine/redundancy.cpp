@@ -6,8 +6,7 @@
 #include "engine/redundancy.h"
 
 #include "engine/solve.h"
-#include "report/records.h"
-#include "report/report.h"
+#include "engine/show.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -15,7 +14,18 @@
 
 void printRedundancyList(Solver& s) {
     ++s.listedCount;
-    if (recordInCollection) recordChain(s);
+    if (s.outcome && s.outcome->wantChains) {
+        OutcomeChain chain;
+        chain.length = 0;
+        for (int k = 0; k < s.deepestLevel && k < kMaxChain; ++k) {
+            const RedundancyEntry& e = s.redundancyList[k];
+            chain.cells[chain.length] = static_cast<int16_t>(e.row * s.geo->side + e.col);
+            chain.givens[chain.length] = static_cast<int8_t>(e.given);
+            ++chain.length;
+        }
+        addChain(s.outcome->chains, chain);
+    }
+    if (!s.out) return;
     uerrmsgto(s.out, "---Redundancy List\n---", jpRedundancyList);
     for (int k = 0; k < s.deepestLevel; ++k) {
         const RedundancyEntry& e = s.redundancyList[k];

@@ -6,7 +6,7 @@
 
 #include "engine/methods.h"
 #include "engine/solver.h"
-#include "report/report.h"
+#include "engine/show.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -21,17 +21,33 @@ int proveAnswer(Board& b) {
     int numbers[kMaxCells];
     s.answerCheck = answerUniqueness(b, numbers);
     if (s.answerCheck != auOther) return srSolved;
-    if (s.trace) std::fprintf(s.out, "Vague data\n");
+    if (s.trace && s.out) std::fprintf(s.out, "Vague data\n");
     b.flags |= bfVague;
     if (!(b.flags & bfRedundancy)) {
         Board* other = static_cast<Board*>(umalloc(sizeof(Board)));
         copyBoard(*other, b);
         for (int i = 0; i < b.geo->cells; ++i) other->cells[i].num = numbers[i];
+        noteVague(s, b, *other);
         reportBoard(repAlternative, 0, 0, b, 0, nullptr);
         reportBoard(repVague, 0, 0, *other, 0, nullptr);
         ufree(other);
     }
     return srVague;
+}
+
+// The ordinary solve's part of the outcome: its result, level, how its
+// answer is known to be the only one, and its board (the answer, or the
+// board as far as it got; a vague question's boards were kept when shown).
+void noteOrdinary(Solver& s, const Board& b, int result) {
+    Outcome& o = *s.outcome;
+    o.edge = s.geo->edge;
+    o.ordinary = result;
+    o.answerCheck = s.answerCheck;
+    o.level = result == srSolved ? solveLevel(b.levelBits) : Level::None;
+    if (result == srSolved || result == srUnfinished) {
+        for (int i = 0; i < s.geo->cells; ++i) o.board[i] = static_cast<uint8_t>(b.cells[i].num);
+        o.hasBoard = true;
+    }
 }
 
 }  // namespace
@@ -43,19 +59,30 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     s.counted.valid = false;
     s.trialCount = 0;
     s.listedCount = 0;
+    s.deepestLevel = -1;
+    s.timeoutSeconds = 0;
+    if (s.outcome) clearOutcome(*s.outcome);
     int result = solveOne(s, flags & ~sfRedundancy, question, b);
     s.questionSolveResult = result;
     s.questionAnswerCheck = s.answerCheck;
-    if (!(flags & sfRedundancy) || result != 0) return result;
-
-    s.deepestLevel = -1;
-    int r = checkRedundancy(s, flags, question, 0, 0);
-    if (s.listedCount != 0)
-        uerrmsgto(s.out, "Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel, s.redundancyDepth,
-                s.listedCount);
-    else
-        uerrmsgto(s.out, "No Redundancy", jpNoRedundancy);
-    return r;
+    if (s.outcome) noteOrdinary(s, b, result);
+    if ((flags & sfRedundancy) && result == srSolved) {
+        result = checkRedundancy(s, flags, question, 0, 0);
+        if (s.listedCount != 0)
+            uerrmsgto(s.out, "Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel,
+                      s.redundancyDepth, s.listedCount);
+        else
+            uerrmsgto(s.out, "No Redundancy", jpNoRedundancy);
+    }
+    if (s.outcome) {
+        Outcome& o = *s.outcome;
+        o.result = result;
+        o.trials = s.trialCount;
+        o.deepestLevel = s.deepestLevel;
+        o.listed = s.listedCount;
+        o.timeoutSeconds = s.timeoutSeconds;
+    }
+    return result;
 }
 
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/board.h"
+#include "engine/outcome.h"
 
 const int kMaxTrialDepth = 15;
 
@@ -61,7 +62,8 @@ struct Solver {
     int minimumGivens;     // least number of givens of a question
     int timeLimit;         // seconds from the first trial; 0 = none
     int progressInterval;  // seconds between progress lines; 0 = none
-    FILE* out;             // everything the solve prints (standard output)
+    FILE* out;             // everything the solve prints (standard output); null: it prints nothing
+    Outcome* outcome;      // filled by solveQuestion when not null
 
     // The trial search: counter and clock of the question.
     int trialCount;

@@ -8,7 +8,7 @@
 
 #include "count/count.h"
 #include "engine/solve.h"
-#include "report/report.h"
+#include "engine/show.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -276,10 +276,11 @@ int m9(Board& b) {
             copyBoard(saved, trial);
             continue;
         }
-        if (s.trace) std::fprintf(s.out, "Vague data\n");
+        if (s.trace && s.out) std::fprintf(s.out, "Vague data\n");
         solutions = 0;
         b.flags |= bfVague;
         if (!(b.flags & bfRedundancy)) {
+            noteVague(s, saved, trial);
             reportBoard(repAlternative, 0, 0, saved, 0, nullptr);
             reportBoard(repVague, 0, 0, trial, 0, nullptr);
         }
@@ -305,6 +306,17 @@ int m9(Board& b) {
     }
     placeGuess(b, row, col, found, depth);
     return tsPlaced;
+}
+
+void noteVague(Solver& s, const Board& first, const Board& second) {
+    Outcome* o = s.outcome;
+    if (!o) return;
+    for (int i = 0; i < first.geo->cells; ++i) {
+        o->board[i] = static_cast<uint8_t>(first.cells[i].num);
+        o->second[i] = static_cast<uint8_t>(second.cells[i].num);
+    }
+    o->hasBoard = true;
+    o->hasSecond = true;
 }
 
 void beginGuesses(Solver& s) {

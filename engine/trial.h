@@ -25,6 +25,8 @@ int m9(Board& b);
 // placements on the main Board are guesses; beginGuesses forgets those of
 // the solver's previous solve (call it before solving a main Board).
 void beginGuesses(Solver& s);
+// Keeps the two boards shown for an ambiguous question in s's outcome.
+void noteVague(Solver& s, const Board& first, const Board& second);
 // Answers for a solved main Board b: auDeduced when no guess was made (the
 // deductions alone prove it), auUnique, auOther (another completion of the
 // givens is written into other, one number a cell) or auUnknown when the

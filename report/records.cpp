@@ -12,7 +12,6 @@
 #include "support/messages.h"
 #include "support/msgjp.h"
 
-thread_local QuestionRecord* recordInCollection = nullptr;
 
 namespace {
 
@@ -122,9 +121,8 @@ void clearRecord(QuestionRecord& r) {
     r.message[0] = '\0';
     r.ms = 0;
     r.withRedundancy = false;
-    r.redundancy.count = 0;
     r.withSteps = false;
-    r.steps.count = 0;
+    r.outcome = nullptr;
     r.withSeed = false;
     r.seed = 0;
 }
@@ -207,24 +205,29 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     // A string: readers that take every JSON number as a double would round
     // a 64-bit seed.
     if (r.withSeed) std::fprintf(out, ",\"seed\":\"%" PRIu64 "\"", r.seed);
+    // The chains as [row, column, given] (from 1), the steps as [row,
+    // column, number, level, tag].
+    const int side = r.size > 0 ? r.size : 9;
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
-        for (uint32_t k = 0; k < r.redundancy.count; ++k) {
-            const RecordChain& chain = r.redundancy.items[k];
+        const uint32_t count = r.outcome ? r.outcome->chains.count : 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            const OutcomeChain& chain = r.outcome->chains.items[k];
             std::fputs(k ? ",[" : "[", out);
             for (int i = 0; i < chain.length; ++i)
-                std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.entries[i][0], chain.entries[i][1],
-                             chain.entries[i][2]);
+                std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.cells[i] / side + 1, chain.cells[i] % side + 1,
+                             chain.givens[i]);
             std::fputc(']', out);
         }
         std::fputc(']', out);
     }
     if (r.withSteps) {
         std::fputs(",\"steps\":[", out);
-        for (uint32_t k = 0; k < r.steps.count; ++k) {
-            const RecordStep& step = r.steps.items[k];
-            std::fprintf(out, "%s[%d,%d,%d,", k ? "," : "", step.row, step.col, step.num);
-            jsonText(out, step.level);
+        const uint32_t count = r.outcome ? r.outcome->steps.count : 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            const OutcomeStep& step = r.outcome->steps.items[k];
+            std::fprintf(out, "%s[%d,%d,%d,", k ? "," : "", step.row + 1, step.col + 1, step.num);
+            jsonText(out, levelWord(step.level));
             std::fputc(',', out);
             jsonText(out, step.tag);
             std::fputc(']', out);
@@ -248,61 +251,12 @@ void boardOneLine(const Board& b, char* out) {
 
 namespace {
 
-// Room for one more item of itemSize bytes in a list of cap items; the
-// storage doubles and is kept for the run.
-void* roomFor(void* items, uint32_t count, uint32_t& cap, size_t itemSize) {
-    if (count < cap) return items;
-    const uint32_t grownCap = cap ? cap * 2 : 64;
-    void* grown = umallockept(static_cast<uint32_t>(grownCap * itemSize));
-    if (items) {
-        std::memcpy(grown, items, count * itemSize);
-        ufree(items);
-    }
-    cap = grownCap;
-    return grown;
+void outcomeOneLine(const uint8_t* values, int cells, char* out) {
+    for (int i = 0; i < cells; ++i) out[i] = oneLineChar(values[i]);
+    out[cells] = '\0';
 }
 
 }  // namespace
-
-void addRecordStep(QuestionRecord& r, const RecordStep& step) {
-    r.steps.items = static_cast<RecordStep*>(roomFor(r.steps.items, r.steps.count, r.steps.cap, sizeof step));
-    r.steps.items[r.steps.count++] = step;
-}
-
-void addRecordChain(QuestionRecord& r, const RecordChain& chain) {
-    r.redundancy.items =
-        static_cast<RecordChain*>(roomFor(r.redundancy.items, r.redundancy.count, r.redundancy.cap, sizeof chain));
-    r.redundancy.items[r.redundancy.count++] = chain;
-}
-
-void recordStep(const Board& b, int row, int col, const char* level, const char* tag) {
-    if (!recordInCollection->withSteps) return;  // a format that does not print them
-    RecordStep step;
-    step.row = row + 1;
-    step.col = col + 1;
-    step.num = b.cells[row * b.geo->side + col].num;
-    step.level = level;
-    std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
-    addRecordStep(*recordInCollection, step);
-}
-
-void recordChain(const Solver& s) {
-    if (!recordInCollection->withRedundancy) return;  // a format that does not print them
-    RecordChain chain;
-    chain.length = 0;
-    for (int k = 0; k < s.deepestLevel && k < kRedundancyLevels; ++k) {
-        const RedundancyEntry& e = s.redundancyList[k];
-        chain.entries[chain.length][0] = e.row + 1;
-        chain.entries[chain.length][1] = e.col + 1;
-        chain.entries[chain.length][2] = e.given;
-        ++chain.length;
-    }
-    addRecordChain(*recordInCollection, chain);
-}
-
-void recordVagueBoard(bool first, const Board& b) {
-    boardOneLine(b, first ? recordInCollection->solution : recordInCollection->alternative);
-}
 
 void recordMessage(QuestionRecord& r, bool utf8, const char* english, const char* japanese, ...) {
     const char* fmt = (japaneseMode && japanese && *japanese) ? japanese : english;
@@ -320,14 +274,14 @@ void recordMessage(QuestionRecord& r, bool utf8, const char* english, const char
 // Search nodes of the count of an unsolved question's completions.
 const long kRecordCountBudget = 2000000;
 
-void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int ordinary, int result,
-                     bool withRedundancy, bool utf8) {
+void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, bool withRedundancy, bool utf8) {
     static const char kTimeout[] = "timeout";
-    const Solver& s = *b.solver;
-    const Geometry& g = *b.geo;
+    const Geometry& g = geometryOf(o.edge);
+    const int ordinary = o.ordinary;
+    r.outcome = &o;
     r.size = g.side;
     r.givens = countGivens(g, question);
-    r.trials = s.trialCount;
+    r.trials = o.trials;
     oneLineForm(question, g.edge, r.question);
     // The exact count of the givens' completions. A solve that ended solved
     // or vague knows it: one (its deductions, or its proof that the answer
@@ -335,7 +289,7 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int
     // budget, two or more for an ambiguous question. Any other end is
     // counted here, within a budget.
     if (ordinary == srSolved) {
-        r.solutions = s.questionAnswerCheck == auUnknown ? -1 : 1;
+        r.solutions = o.answerCheck == auUnknown ? -1 : 1;
     } else if (ordinary == srVague) {
         r.solutions = 2;
     } else {
@@ -349,17 +303,16 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int
     case srTimeout: r.result = kTimeout; break;
     default: r.result = "contradiction"; break;
     }
+    if (o.hasBoard) outcomeOneLine(o.board, g.cells, r.solution);
+    if (o.hasSecond) outcomeOneLine(o.second, g.cells, r.alternative);
     if (ordinary == srSolved) {
-        r.level = solveLevelWord(b.levelBits);
-        boardOneLine(b, r.solution);
+        r.level = levelWord(o.level);
         if (withRedundancy) {
-            r.redundancyLevel = s.listedCount != 0 ? s.deepestLevel : 0;
-            r.redundancyListed = s.listedCount;
+            r.redundancyLevel = o.listed != 0 ? o.deepestLevel : 0;
+            r.redundancyListed = o.listed;
         }
         // The redundancy check ran out of time: the question fails as a time-out.
-        if (result != srSolved) r.result = kTimeout;
-    } else if (ordinary == srUnfinished) {
-        boardOneLine(b, r.solution);
+        if (o.result != srSolved) r.result = kTimeout;
     }
-    if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, s.timeoutSeconds);
+    if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, o.timeoutSeconds);
 }

@@ -6,36 +6,8 @@
 #include <cstdio>
 
 #include "engine/board.h"
+#include "engine/outcome.h"
 #include "engine/solver.h"
-
-// One placement of the main Board (with /P), 1-based row and column.
-struct RecordStep {
-    int row;
-    int col;
-    int num;
-    const char* level;  // step level word
-    char tag[16];
-};
-
-// One listed chain of the redundancy check (with /R): removed givens as
-// 1-based row, column and the given.
-struct RecordChain {
-    int length;
-    int entries[kMaxSide][3];
-};
-
-// The steps and chains of a record, in lists that grow through the memory
-// manager. Their storage is kept for the run: the next record reuses it.
-struct RecordSteps {
-    RecordStep* items;
-    uint32_t count;
-    uint32_t cap;
-};
-struct RecordChains {
-    RecordChain* items;
-    uint32_t count;
-    uint32_t cap;
-};
 
 // The fields of one record. Unknown or empty fields: 0 for line and size,
 // -1 for numbers, null for texts, "" for the one-line boards and message.
@@ -55,22 +27,15 @@ struct QuestionRecord {
     int redundancyListed;
     char message[4096];    // error or time-out text, without prefix
     double ms;             // wall time of the question
-    bool withRedundancy;   // JSON: a "redundancy" member with the chains (gathered only then)
-    RecordChains redundancy;
-    bool withSteps;        // JSON: a "steps" member with the placements (gathered only then)
-    RecordSteps steps;
+    bool withRedundancy;   // JSON: a "redundancy" member with the outcome's chains (gathered only then)
+    bool withSteps;        // JSON: a "steps" member with the outcome's steps (gathered only then)
+    const Outcome* outcome;  // the solve's outcome (its chains and steps), or null
     bool withSeed;         // a generated question: a "seed" field after ms (a string in JSON)
     uint64_t seed;
 };
 
-// Empties every field (index, line and the flags included); the lists keep
-// their storage.
+// Empties every field (index, line and the flags included).
 void clearRecord(QuestionRecord& r);
-
-// Appends to the lists of a record; storage runs out as for any block
-// (status 71).
-void addRecordStep(QuestionRecord& r, const RecordStep& step);
-void addRecordChain(QuestionRecord& r, const RecordChain& chain);
 
 // Writes what comes before the first record: the CSV header line (nothing
 // for JSON Lines). format is 'c' or 'j'.
@@ -79,16 +44,13 @@ void writeRecordHeader(FILE* out, char format, bool withSeed = false);
 // Writes one record, ended by its line break (CRLF in CSV, LF in JSON).
 void writeRecord(FILE* out, char format, const QuestionRecord& r);
 
-// Fills the solve's fields of a record for a question of the current size
-// that was read into question and solved on the main Board b: size, givens,
-// result, level, solutions (the exact count of the givens' completions),
-// trials, question, solution, and with withRedundancy the check's figures;
-// the time-out message when the question timed out. ordinary is the result
-// of the ordinary solve, result that of solveQuestion (which differs when
-// the redundancy check ran out of time). utf8 gives the message in UTF-8
-// (JSON). Index, line and ms are left to the caller.
-void fillSolveRecord(QuestionRecord& r, const int* question, const Board& b, int ordinary, int result,
-                     bool withRedundancy, bool utf8);
+// Fills the solve's fields of a record from the outcome of the solve of
+// the question read into question: size, givens, result, level, solutions
+// (the exact count of the givens' completions), trials, question, solution
+// and alternative, and with withRedundancy the check's figures; the
+// time-out message when the question timed out. utf8 gives the message in
+// UTF-8 (JSON). Index, line and ms are left to the caller.
+void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, bool withRedundancy, bool utf8);
 
 // Formats a message pair without prefix or leading newlines into the
 // record's message, in the run's language; in UTF-8 when utf8 is set.
@@ -102,10 +64,3 @@ void oneLineForm(const int* values, int n, char* out);
 // One-line form of the numbers of a Board of the current size.
 void boardOneLine(const Board& b, char* out);
 
-// The record being gathered during the solve of a question in the calling
-// thread, or null. The solve adds its main-Board steps, the redundancy
-// chains it lists and the two boards of an ambiguous question.
-extern thread_local QuestionRecord* recordInCollection;
-void recordStep(const Board& b, int row, int col, const char* level, const char* tag);
-void recordChain(const Solver& s);  // the chain that s's redundancy list shows now
-void recordVagueBoard(bool first, const Board& b);

@@ -76,21 +76,19 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
     FILE* const out = b.solver->out;
     const char* dropText = b.dropCase ? b.dropCase : "";
     b.dropCase = nullptr;
+    if (!out) return;
 
     switch (kind) {
     case repQuestion:
         uerrmsgto(out, "------ Question ---- %d space --", jpQuestionHeader, b.givenCount);
         break;
     case repStep:
-        if (recordInCollection && b.trialDepth == 0)
-            recordStep(b, row, col, stepLevelWord(b.levelBits, code), tag);
         std::fprintf(out, "Seq=+%2d (%2d) (%s)", b.seq - b.givenCount, b.seq, stepLevelWord(b.levelBits, code));
         if (b.solver->trace && tag) std::fprintf(out, " %s %s---\n", tag, dropText);
         else std::fputs("\n", out);
         break;
     case repAlternative:
     case repVague:
-        if (recordInCollection) recordVagueBoard(kind == repAlternative, b);
         uerrmsgto(out, "------ Answer ------\n", jpAnswerHeader);
         break;
     case repAnswer:
@@ -134,6 +132,7 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 
 void printCandidates(const Board& b) {
     FILE* const out = b.solver->out;
+    if (!out) return;
     uerrmsgto(out, "------ Remaining Candidate List ------\n", jpCandidateHeader);
     const int sideSize = b.geo->side, boxSize = b.geo->edge;
     for (int r = 0; r < sideSize; ++r) {
@@ -163,6 +162,7 @@ void printCandidates(const Board& b) {
 
 void dumpBoard(const Board& b) {
     FILE* const out = b.solver->out;
+    if (!out) return;
     const int sideSize = b.geo->side;
     std::fprintf(out, "------ seq=%d ----\n", b.seq);
     std::fprintf(out, "\n num     \n");

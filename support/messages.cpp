@@ -172,6 +172,12 @@ const char* uerrmsg(const char* english, const char* japanese, ...) {
 }
 
 const char* uerrmsgto(FILE* out, const char* english, const char* japanese, ...) {
+    if (!out) {
+        // A solve that prints nothing; the language is settled all the same,
+        // as the first message settles it.
+        uerrdecidelanguage();
+        return "";
+    }
     va_list args;
     va_start(args, japanese);
     const char* text = uerrfmt(infoPrefix, english, japanese, args);

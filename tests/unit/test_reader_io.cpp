@@ -34,18 +34,18 @@ protected:
     }
 };
 
-struct Outcome {
+struct ReadOutcome {
     int rc;
     int size;
     std::vector<int> values;
-    bool operator==(const Outcome& o) const { return rc == o.rc && size == o.size && values == o.values; }
+    bool operator==(const ReadOutcome& o) const { return rc == o.rc && size == o.size && values == o.values; }
 };
 
 // Reads every question of text.
-std::vector<Outcome> readAll(const std::string& text) {
+std::vector<ReadOutcome> readAll(const std::string& text) {
     std::string copy = text;
     FILE* f = fmemopen(&copy[0], copy.size(), "r");
-    std::vector<Outcome> out;
+    std::vector<ReadOutcome> out;
     int q[kMaxCells];
     for (int i = 0; i < 4; ++i) {
         int rc = readQuestion(f, q);
@@ -132,7 +132,7 @@ TEST_F(ReaderInput, ALongLineReadsAsItsShortForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Outcome> want = readAll(c.shortText);
+        std::vector<ReadOutcome> want = readAll(c.shortText);
         ASSERT_EQ(want.front().rc, 0);
         EXPECT_TRUE(readAll(c.longText) == want);
     }

@@ -86,20 +86,24 @@ TEST(Records, JsonEscapesControlsQuotesBackslashesAndBytesThatAreNotUtf8) {
 TEST(Records, JsonCarriesStepsAndChains) {
     QuestionRecord& r = *fresh();
     r.index = 1;
+    r.size = 9;
     r.result = "solved";
     r.withRedundancy = true;
-    RecordChain chain{};
+    // The outcome keeps cells as indexes, rows and columns from 0; the
+    // record shows them from 1.
+    static Outcome o{};
+    clearOutcome(o);
+    OutcomeChain chain{};
     chain.length = 2;
-    chain.entries[0][0] = 1;
-    chain.entries[0][1] = 2;
-    chain.entries[0][2] = 3;
-    chain.entries[1][0] = 4;
-    chain.entries[1][1] = 5;
-    chain.entries[1][2] = 6;
-    addRecordChain(r, chain);
+    chain.cells[0] = 0 * 9 + 1;
+    chain.givens[0] = 3;
+    chain.cells[1] = 3 * 9 + 4;
+    chain.givens[1] = 6;
+    addChain(o.chains, chain);
     r.withSteps = true;
-    RecordStep step{1, 9, 2, "Easy", "m1R"};
-    addRecordStep(r, step);
+    OutcomeStep step{0, 8, 2, Level::Easy, "m1R"};
+    addStep(o.steps, step);
+    r.outcome = &o;
     std::string text = written('j', r);
     EXPECT_NE(text.find(",\"redundancy\":[[[1,2,3],[4,5,6]]],\"steps\":[[1,9,2,\"Easy\",\"m1R\"]]}\n"),
               std::string::npos)

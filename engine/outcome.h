@@ -1,0 +1,71 @@
+// The outcome of the solve of one question: what the report, the records,
+// the generator and any other program read of it. The solver fills it; the
+// step log and the redundancy chains only when asked, in lists whose storage
+// comes from the memory manager (running out is status 71) and is kept for
+// the next question.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/geometry.h"
+#include "engine/level.h"
+
+// One placement of the main Board: 0-based row and column, the number, the
+// step's level and the placing method's tag.
+struct OutcomeStep {
+    int16_t row;
+    int16_t col;
+    int16_t num;
+    Level level;
+    char tag[8];
+};
+struct StepLog {
+    OutcomeStep* items;
+    uint32_t count;
+    uint32_t cap;
+};
+
+// One listed chain of the redundancy check: the removed givens as cell
+// indexes with their numbers, in the order of removal.
+const int kMaxChain = 10;
+struct OutcomeChain {
+    int16_t cells[kMaxChain];
+    int8_t givens[kMaxChain];
+    int8_t length;
+};
+struct ChainLog {
+    OutcomeChain* items;
+    uint32_t count;
+    uint32_t cap;
+};
+
+struct Outcome {
+    // Asked for before the solve.
+    bool wantSteps;   // gather the main Board's steps (pilot solves)
+    bool wantChains;  // gather the chains that the redundancy check lists
+    StepLog steps;
+    ChainLog chains;
+
+    // Filled by the solve.
+    int edge;          // box edge of the question
+    int result;        // of the question: srSolved .. srTimeout (a redundancy check's time-out included)
+    int ordinary;      // of the ordinary solve, before any redundancy check
+    Level level;       // of a solved question (Level::None otherwise, or without the full ladder)
+    long trials;       // trials of the trial search (redundancy check included)
+    int answerCheck;   // how a solved answer is known to be the only one (auDeduced .. auUnknown)
+    uint8_t board[kMaxCells];   // the answer; the board as far as it got; the first board of a vague question
+    uint8_t second[kMaxCells];  // the second board of a vague question
+    bool hasBoard;
+    bool hasSecond;
+    int deepestLevel;  // the redundancy check's closing figures (deepestLevel -1: none listed)
+    int listed;
+    int timeoutSeconds;  // seconds of a time-out
+};
+
+// Empties the results (the lists keep their storage); wantSteps and
+// wantChains stay.
+void clearOutcome(Outcome& o);
+
+// Appends to the lists; storage runs out as for any block (status 71).
+void addStep(StepLog& log, const OutcomeStep& step);
+void addChain(ChainLog& log, const OutcomeChain& chain);
