@@ -66,6 +66,12 @@ void jsonText(FILE* out, const char* text) {
         } else if (c < 0x20 || c == 0x7F) {
             std::fprintf(out, "\\u%04x", c);
             ++i;
+        } else if (c < 0x80) {
+            // A run of plain characters goes out in one piece.
+            size_t j = i + 1;
+            while (j < n && s[j] >= 0x20 && s[j] < 0x7F && s[j] != '"' && s[j] != '\\') ++j;
+            std::fwrite(s + i, 1, j - i, out);
+            i = j;
         } else {
             int len = utf8SequenceLength(s + i, n - i);
             if (len == 0) {
