@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "engine/solve.h"
 #include "engine/solver.h"
+#include "engine/vok.h"
 
 namespace {
 
@@ -87,14 +88,7 @@ long fillBudget(int boxEdge) { return boxEdge == 3 ? 2000 : boxEdge == 4 ? 20000
 // in practice the questions follow from the seed alone.
 long countBudget(int boxEdge) { return boxEdge == 3 ? 0 : boxEdge == 4 ? 200000 : 500000; }
 
-// Grading prints nothing: informational messages (the trial search's
-// time-out line) go to a null stream meanwhile.
-FILE* nullStream() {
-    static FILE* stream = std::fopen("/dev/null", "w");
-    return stream;
-}
 
-Board gradeBoard;
 int gradeData[kMaxCells];
 
 }  // namespace
@@ -358,34 +352,44 @@ namespace {
 // Board starts at the trial search's depth limit, where it declines), so a
 // question that the ladder alone does not solve ends unfinished.
 int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool ladderOnly) {
-    // The grading solve runs on a solver of its own: nothing of the run's
-    // solver is touched, and it prints nothing.
-    static Solver s;
-    initSolver(s, boxEdge);
-    s.minimumGivens = 0;
-    s.timeLimit = timeLimit;
-    s.progressInterval = 0;
-    if (FILE* quiet = nullStream()) s.out = quiet;
-    std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
-    // The flags of an ordinary run without /P, plus the two quiet bits, and
-    // the redundancy check's mark: a question with two completions (the
-    // bounded removal grades some) prints neither, and a clash found on the
-    // main Board is a result, not the end of the run.
-    const int flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult | sfRedundancy;
+    // The grading solve runs on a solve of its own through the library:
+    // nothing of the run's solver is touched, and it prints nothing.
+    static VokSolve* const v = [] {
+        static VokSolve kept;
+        vokInit(kept);
+        return &kept;
+    }();
+    // The flags of an ordinary run without /P, plus the two quiet bits. The
+    // solve prints nothing (no stream): a question with two completions (the
+    // bounded removal grades some) shows neither. The ladder alone below
+    // marks its Board as the redundancy check does, so that a clash found
+    // there is a result, not the end of the run; the questions graded all
+    // have a completion, so the full solve meets none.
+    VokOptions options;
+    options.flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
+    options.timeLimit = timeLimit;
+    options.minimumGivens = 0;
     int result;
     if (ladderOnly) {
-        result = initBoard(s, flags, gradeData, gradeBoard) == 0 ? srUnfinished : srConflict;
+        Solver& s = v->solver;
+        s.geo = &geometryOf(boxEdge);
+        s.minimumGivens = 0;
+        s.out = nullptr;
+        s.outcome = nullptr;
+        std::memcpy(gradeData, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
+        result = initBoard(s, options.flags | sfRedundancy, gradeData, v->board) == 0 ? srUnfinished : srConflict;
         if (result == srUnfinished) {
             beginGuesses(s);
-            gradeBoard.trialDepth = kMaxTrialDepth;
-            result = solveBoard(gradeBoard);
+            s.trialCount = 0;
+            v->board.trialDepth = kMaxTrialDepth;
+            result = solveBoard(v->board);
         }
-    } else {
-        s.trialCount = 0;
-        result = solveOne(s, flags, gradeData, gradeBoard);
+        if (trials) *trials = s.trialCount;
+        return result == srSolved ? static_cast<int>(solveLevel(v->board.levelBits)) : 0;
     }
-    if (trials) *trials = s.trialCount;
-    return result == srSolved ? static_cast<int>(solveLevel(gradeBoard.levelBits)) : 0;
+    result = vokSolve(*v, question, boxEdge, options);
+    if (trials) *trials = v->outcome.trials;
+    return result == srSolved ? static_cast<int>(v->outcome.level) : 0;
 }
 
 }  // namespace
