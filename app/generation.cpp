@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/options.h"
+#include "app/recordout.h"
 #include "app/run.h"
 #include "count/count.h"
 #include "report/records.h"

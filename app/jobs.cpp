@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/recordout.h"
 #include "app/run.h"
 #include "engine/board.h"
 #include "engine/solve.h"

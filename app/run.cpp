@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/banner.h"
+#include "app/recordout.h"
 #include "app/generation.h"
 #include "app/jobs.h"
 #include "app/options.h"
@@ -50,52 +51,6 @@ Outcome outcome;
 
 }  // namespace
 
-namespace {
-
-[[noreturn]] void writeError(int reason) {
-    std::fprintf(stderr, "vok: write error: %s\n", std::strerror(reason != 0 ? reason : EIO));
-    uexit(kExitWriteError);
-}
-
-// A stream that the C library could not open for want of storage ends the
-// run as exhaustion does.
-void openFailed(const char* operation, const char* object, int reason) {
-    if (reason == ENOMEM) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
-    uerrfailed(operation, object, reason);
-}
-
-}  // namespace
-
-FILE* openRecordOutput(bool withSeed) {
-    std::fflush(stdout);
-    // Standard output closed (or taken over by the question file, opened for
-    // reading): the records cannot be written.
-    int mode = fcntl(STDOUT_FILENO, F_GETFL);
-    if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) writeError(EBADF);
-    int fd = dup(fileno(stdout));
-    if (fd < 0) openFailed("dup", "STD_OUTPUT", errno);
-    recordOut = fdopen(fd, "w");
-    if (!recordOut) openFailed("fdopen", "STD_OUTPUT", errno);
-    if (!std::freopen("/dev/null", "w", stdout)) openFailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, recordFormat, withSeed);
-    return recordOut;
-}
-
-void closeRecordOutput() {
-    if (recordOut) std::fclose(recordOut);
-    recordOut = nullptr;
-}
-
-void flushRecords(FILE* out) {
-    if (std::fflush(out) != 0 || std::ferror(out)) writeError(errno);
-}
-
-void writeWholeRecord(FILE* out, const QuestionRecord& r) {
-    uholdsignals();
-    writeRecord(out, recordFormat, r);
-    flushRecords(out);
-    ureleasesignals();
-}
 
 namespace {
 
@@ -194,7 +149,7 @@ int solveFile(const char* fileName) {
     if (progressInterval == 0) progressInterval = kDefaultProgressInterval;
     if (recordFormat) {
         runFlags &= ~rfEcho;
-        openRecordOutput();
+        recordOut = openRecordOutput();
     }
 
     // The command line's solver: the reader sets its size for each question.

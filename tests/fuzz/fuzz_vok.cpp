@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/recordout.h"
 #include "app/run.h"
 #include "engine/solve.h"
 #include "question/reader.h"

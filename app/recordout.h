@@ -1,0 +1,22 @@
+// The record stream of a run with /Oc or /Oj, and writing records whole.
+#pragma once
+
+#include <cstdio>
+
+// Record output (/Oc, /Oj): keeps the current standard output for records
+// alone, sends everything else that the run prints nowhere (/dev/null),
+// writes the header of recordFormat (CSV; with a seed field for generated
+// questions), and returns the record stream.
+FILE* openRecordOutput(bool withSeed = false);
+// Closes the record stream, if one is open (for a harness that runs the
+// program many times in one process).
+void closeRecordOutput();
+// Flushes the record stream; a failed write ends the run with status 74.
+void flushRecords(FILE* out);
+
+struct QuestionRecord;
+// Writes one record of recordFormat and flushes it, with the signals that
+// end the process held back until its line break is out: a record is
+// written whole or not at all.
+void writeWholeRecord(FILE* out, const QuestionRecord& r);
+
