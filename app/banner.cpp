@@ -68,7 +68,8 @@ void showMoreOptions() {
     line("   /J[n]   : Solve with n threads(1),/J:one per processor.\n", jpHelpJ);
     line("   /Oc     : Output CSV records instead of boards.\n", jpHelpOc);
     line("   /Oj     : Output JSON Lines records instead of boards.\n", jpHelpOj);
-    line("   /G[n][/l[/b]] : Generate n questions(1),l:level(0:any,1-5),b:box size(3,4,5).\n", jpHelpG);
+    line("   /G[n][/l[/b[/s]]][m|r] : Generate n questions(1),l:level(0:any,1-5),b:box size(3,4,5),\n"
+         "             s:symmetry(0:none,1-5),m/r:removal minimal or bounded by the level.\n", jpHelpG);
     line("   /Sseed  : Seed of /G(from the clock).\n", jpHelpS);
     line("   -       : Read problem data from standard input.\n", jpHelpStdin);
     line("   --help  : Print this text.\n", jpHelpHelp);
