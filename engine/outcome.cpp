@@ -26,6 +26,7 @@ void* roomFor(void* items, uint32_t count, uint32_t& cap, size_t itemSize) {
 void clearOutcome(Outcome& o) {
     o.steps.count = 0;
     o.chains.count = 0;
+    o.chains.used = 0;
     o.edge = 0;
     o.result = 0;
     o.ordinary = 0;
@@ -45,6 +46,37 @@ void addStep(StepLog& log, const OutcomeStep& step) {
 }
 
 void addChain(ChainLog& log, const OutcomeChain& chain) {
-    log.items = static_cast<OutcomeChain*>(roomFor(log.items, log.count, log.cap, sizeof chain));
-    log.items[log.count++] = chain;
+    const uint32_t size = 1 + 3 * static_cast<uint32_t>(chain.length);
+    while (log.used + size > log.cap) {
+        // The storage doubles and is kept for the run.
+        const uint32_t cap = log.cap ? log.cap * 2 : 1024;
+        uint8_t* grown = static_cast<uint8_t*>(umallockept(cap));
+        if (log.bytes) {
+            std::memcpy(grown, log.bytes, log.used);
+            ufree(log.bytes);
+        }
+        log.bytes = grown;
+        log.cap = cap;
+    }
+    uint8_t* p = log.bytes + log.used;
+    *p++ = static_cast<uint8_t>(chain.length);
+    for (int i = 0; i < chain.length; ++i) {
+        const uint16_t cell = static_cast<uint16_t>(chain.cells[i]);
+        *p++ = static_cast<uint8_t>(cell & 0xFF);
+        *p++ = static_cast<uint8_t>(cell >> 8);
+        *p++ = static_cast<uint8_t>(chain.givens[i]);
+    }
+    log.used += size;
+    ++log.count;
+}
+
+uint32_t readChain(const ChainLog& log, uint32_t at, OutcomeChain& chain) {
+    const uint8_t* p = log.bytes + at;
+    chain.length = static_cast<int8_t>(*p++);
+    for (int i = 0; i < chain.length; ++i) {
+        chain.cells[i] = static_cast<int16_t>(p[0] | p[1] << 8);
+        chain.givens[i] = static_cast<int8_t>(p[2]);
+        p += 3;
+    }
+    return at + 1 + 3 * static_cast<uint32_t>(chain.length);
 }

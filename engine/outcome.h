@@ -33,10 +33,14 @@ struct OutcomeChain {
     int8_t givens[kMaxChain];
     int8_t length;
 };
+// The chains packed, for a question can list hundreds of thousands of them:
+// per chain its length, then per removed given its cell (two bytes, low
+// first) and its number.
 struct ChainLog {
-    OutcomeChain* items;
-    uint32_t count;
-    uint32_t cap;
+    uint8_t* bytes;
+    uint32_t count;  // chains
+    uint32_t used;   // bytes
+    uint32_t cap;    // bytes
 };
 
 struct Outcome {
@@ -69,3 +73,6 @@ void clearOutcome(Outcome& o);
 // Appends to the lists; storage runs out as for any block (status 71).
 void addStep(StepLog& log, const OutcomeStep& step);
 void addChain(ChainLog& log, const OutcomeChain& chain);
+// Reads the chain that starts at byte offset at of the log into chain;
+// returns the offset of the next one.
+uint32_t readChain(const ChainLog& log, uint32_t at, OutcomeChain& chain);

@@ -217,8 +217,10 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
         const uint32_t count = r.outcome ? r.outcome->chains.count : 0;
+        uint32_t at = 0;
         for (uint32_t k = 0; k < count; ++k) {
-            const OutcomeChain& chain = r.outcome->chains.items[k];
+            OutcomeChain chain;
+            at = readChain(r.outcome->chains, at, chain);
             std::fputs(k ? ",[" : "[", out);
             for (int i = 0; i < chain.length; ++i)
                 std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.cells[i] / side + 1, chain.cells[i] % side + 1,

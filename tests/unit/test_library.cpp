@@ -127,8 +127,10 @@ TEST(Library, StepsAndChainsAreGatheredOnlyWhenAsked) {
     // Every listed chain removes one given of the question.
     EXPECT_EQ(v->outcome.listed, static_cast<int>(v->outcome.chains.count));
     EXPECT_GT(v->outcome.chains.count, 0u);
+    uint32_t at = 0;
     for (uint32_t k = 0; k < v->outcome.chains.count; ++k) {
-        const OutcomeChain& c = v->outcome.chains.items[k];
+        OutcomeChain c;
+        at = readChain(v->outcome.chains, at, c);
         ASSERT_EQ(1, c.length);
         EXPECT_EQ(q[c.cells[0]], c.givens[0]);
     }
