@@ -33,9 +33,7 @@ const char jpHelpK[] = "   /K      : Keep going;読めない問題があって�
 const char jpHelpJ[] = "   /J[n]   : n 個のスレッドで解く。(1) /J だけはプロセッサの数。\n";
 const char jpHelpOc[] = "   /Oc     : 盤面の代わりに CSV のレコードを出力する。\n";
 const char jpHelpOj[] = "   /Oj     : 盤面の代わりに JSON Lines のレコードを出力する。\n";
-const char jpHelpG[] =
-    "   /G[n][/l[/b[/s]]][m|r] : 問題を n 個作る(1)。l:レベル(0:任意,1-5), b:ブロックの大きさ(3,4,5),\n"
-    "             s:対称性(0:なし,1-5), m/r:最小まで取り除く/レベルまで取り除く。\n";
+const char jpHelpG[] = "   /G[n][/l[/b[/s]]][m|r] : 問題を n 個作る(1)。l:レベル(0:任意,1-5), b:ブロックの大きさ(3,4,5),\n             s:対称性(0:なし,1-5), m/r:最小まで取り除く/レベルまで取り除く。\n";
 const char jpHelpS[] = "   /Sseed  : /G の乱数の種。(時計から)\n";
 const char jpHelpStdin[] = "   -       : 問題データを標準入力から読む。\n";
 const char jpHelpHelp[] = "   --help  : この説明を出力する。\n";
