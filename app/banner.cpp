@@ -66,6 +66,7 @@ void showMoreOptions() {
     line("   /Mn     : Minimum number of givens(18).\n", jpHelpM);
     line("   /K      : Keep going;a bad question fails alone.\n", jpHelpK);
     line("   /J[n]   : Solve with n threads(1),/J:one per processor.\n", jpHelpJ);
+    line("   /E      : Print each step as one line with its reason instead of a board.\n", jpHelpE);
     line("   /Oc     : Output CSV records instead of boards.\n", jpHelpOc);
     line("   /Oj     : Output JSON Lines records instead of boards.\n", jpHelpOj);
     line("   /G[n][/l[/b[/s]]][m|r] : Generate n questions(1),l:level(0:any,1-5),b:box size(3,4,5),\n"

@@ -375,6 +375,7 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
         w->outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
         w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
         w->solver.outcome = &w->outcome;
+        w->solver.explain = explainSteps;
         w->null = openNull();
         workers.push_back(new std::thread(workerThread, w));
     }

@@ -18,6 +18,7 @@ int progressInterval = 0;
 int minimumGivens = 18;
 bool keepGoing = false;
 int jobThreads = 1;
+bool explainSteps = false;
 char recordFormat = 0;
 int generateCount = 0;
 int generateLevel = 0;
@@ -187,6 +188,12 @@ void option(const char* arg) {
     }
     case 'K':
         keepGoing = true;
+        break;
+    case 'E':
+        // /E and nothing after it: the steps of /P, each as a line with its reason.
+        if (*rest) undefinedOption(arg);
+        runFlags |= rfFullLadder;
+        explainSteps = true;
         break;
     case 'J': {
         // /Jn: n threads; /J, /J0 (or less): one per online processor.

@@ -41,6 +41,8 @@ extern bool keepGoing;
 // questions are solved one after the other in the run's own thread).
 extern int jobThreads;
 const int kMaxJobThreads = 64;
+// /E: each step as one line with its reason instead of a board (implies /P).
+extern bool explainSteps;
 // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
 extern char recordFormat;
 

@@ -161,6 +161,7 @@ int solveFile(const char* fileName) {
     outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
     outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     solver.outcome = &outcome;
+    solver.explain = explainSteps;
     if (recordFormat) solver.out = nullptr;
 
     resetReader();

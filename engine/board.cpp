@@ -103,16 +103,39 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
 
 namespace {
 
-// A pilot step of the main Board into the outcome's step log, when asked.
-void noteStep(const Board& b, int row, int col, int code, const char* tag) {
-    Outcome* o = b.solver->outcome;
-    if (!o || !o->wantSteps) return;
-    OutcomeStep step;
+// The unit that forced a placement: told by the tag, or for "m3R" (rows
+// and columns alike) by m3 through lineOfSingle.
+int stepUnitOf(const Board& b, const char* tag) {
+    if (!tag || tag[0] != 'm' || tag[1] < '1' || tag[1] > '3' || tag[3] != '\0') return suNone;
+    if (std::strcmp(tag, "m3R") == 0) return b.lineOfSingle == lkCol ? suCol : suRow;
+    switch (tag[2]) {
+    case 'R': return suRow;
+    case 'C': return suCol;
+    case 'B': return suBox;
+    default: return suNone;
+    }
+}
+
+// A pilot step: where, what, its level, its tag, its unit and the latest
+// removal since the previous placement.
+OutcomeStep makeStep(const Board& b, int row, int col, int code, const char* tag) {
+    OutcomeStep step{};
     step.row = static_cast<int16_t>(row);
     step.col = static_cast<int16_t>(col);
     step.num = static_cast<int16_t>(b.cells[row * b.geo->side + col].num);
     step.level = stepLevel(b.levelBits, code);
     std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
+    step.unit = static_cast<int8_t>(stepUnitOf(b, tag));
+    const int index = step.unit == suRow ? row : step.unit == suCol ? col : step.unit == suBox ? boxOf(*b.geo, row, col) : 0;
+    step.unitIndex = static_cast<int8_t>(index);
+    std::snprintf(step.drop, sizeof step.drop, "%s", b.dropCase ? b.dropCase : "");
+    return step;
+}
+
+// A pilot step of the main Board into the outcome's step log, when asked.
+void noteStep(const Board& b, const OutcomeStep& step) {
+    Outcome* o = b.solver->outcome;
+    if (!o || !o->wantSteps) return;
     addStep(o->steps, step);
 }
 
@@ -169,8 +192,10 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     }
 
     if ((b.flags & bfPilot) && code != 0) {
-        if (b.trialDepth == 0) noteStep(b, row, col, code, tag);
-        reportBoard(repStep, row, col, b, code, tag);
+        const OutcomeStep step = makeStep(b, row, col, code, tag);
+        if (b.trialDepth == 0) noteStep(b, step);
+        if (b.solver->explain) reportStepLine(b, step);
+        else reportBoard(repStep, row, col, b, code, tag);
     }
     b.levelBits &= ~0xFF;
     if (conflict) {

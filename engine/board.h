@@ -53,6 +53,7 @@ struct Board {
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
+    int32_t lineOfSingle;   // lkRow or lkCol: the line in which m3 found its latest single
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

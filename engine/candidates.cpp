@@ -100,7 +100,10 @@ int m3Of(Board& b, int k) {
             if (at == 0) continue;
             const int last = 31 - __builtin_clz(at);
             const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
-            if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, "m3R") != 0 ? -1 : 1;
+            if ((at & (at - 1)) == 0) {
+                b.lineOfSingle = kind;  // the tag serves rows and columns alike
+                return fix(row, col, k, b, mcHard, "m3R") != 0 ? -1 : 1;
+            }
             if ((at & ~(group << (last / BS * BS))) == 0) {
                 int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
                 if (rc != 0) return rc;

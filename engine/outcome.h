@@ -10,14 +10,22 @@
 #include "engine/geometry.h"
 #include "engine/level.h"
 
+// The unit that forced a placement, where the method knows it.
+enum StepUnit : int8_t { suNone = 0, suRow = 1, suCol = 2, suBox = 3 };
+
 // One placement of the main Board: 0-based row and column, the number, the
-// step's level and the placing method's tag.
+// step's level and the placing method's tag; the unit that forced it (its
+// 0-based row, column or box), and the tag of the latest candidate removal
+// made since the previous placement ("" when none).
 struct OutcomeStep {
     int16_t row;
     int16_t col;
     int16_t num;
     Level level;
     char tag[8];
+    int8_t unit;       // StepUnit
+    int8_t unitIndex;  // 0-based
+    char drop[8];
 };
 struct StepLog {
     OutcomeStep* items;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/board.h"
+#include "engine/outcome.h"
 
 enum ReportKind {
     repQuestion = 0,
@@ -20,5 +21,7 @@ enum ReportKind {
 // Prints Board b as the kind asks, to its Solver's stream (nothing when
 // that is null; the pending removal tag is taken all the same).
 void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag);
+// A pilot step as one line with its reason (/E) instead of a step board.
+void reportStepLine(Board& b, const OutcomeStep& step);
 void printCandidates(const Board& b);
 void dumpBoard(const Board& b);

@@ -64,6 +64,7 @@ struct Solver {
     int progressInterval;  // seconds between progress lines; 0 = none
     FILE* out;             // everything the solve prints (standard output); null: it prints nothing
     Outcome* outcome;      // filled by solveQuestion when not null
+    bool explain;          // pilot steps as lines with their reasons, not boards (/E)
 
     // The trial search: counter and clock of the question.
     int trialCount;

@@ -6,6 +6,7 @@
 
 #include "count/count.h"
 #include "engine/solve.h"
+#include "report/reasons.h"
 #include "report/report.h"
 #include "support/charset.h"
 #include "support/memory.h"
@@ -212,7 +213,7 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     // a 64-bit seed.
     if (r.withSeed) std::fprintf(out, ",\"seed\":\"%" PRIu64 "\"", r.seed);
     // The chains as [row, column, given] (from 1), the steps as [row,
-    // column, number, level, tag].
+    // column, number, level, tag, reason].
     const int side = r.size > 0 ? r.size : 9;
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
@@ -238,6 +239,10 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
             jsonText(out, levelWord(step.level));
             std::fputc(',', out);
             jsonText(out, step.tag);
+            std::fputc(',', out);
+            char reason[512];
+            stepReason(step, japaneseMode, true, reason, sizeof reason);
+            jsonText(out, reason);
             std::fputc(']', out);
         }
         std::fputc(']', out);

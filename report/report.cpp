@@ -6,7 +6,9 @@
 #include "engine/redundancy.h"
 #include "engine/solve.h"
 #include "engine/solver.h"
+#include "report/reasons.h"
 #include "report/records.h"
+#include "support/console.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -128,6 +130,16 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
     default:
         break;
     }
+}
+
+void reportStepLine(Board& b, const OutcomeStep& step) {
+    FILE* const out = b.solver->out;
+    b.dropCase = nullptr;
+    if (!out) return;
+    char line[512];
+    stepLine(step, japaneseMode, japaneseMode && uisutf8(), line, sizeof line);
+    std::fputs(line, out);
+    std::fputc('\n', out);
 }
 
 void printCandidates(const Board& b) {

@@ -35,6 +35,7 @@ const char jpHelpOc[] = "   /Oc     : 盤面の代わりに CSV のレコード�
 const char jpHelpOj[] = "   /Oj     : 盤面の代わりに JSON Lines のレコードを出力する。\n";
 const char jpHelpG[] = "   /G[n][/l[/b[/s]]][m|r] : 問題を n 個作る(1)。l:レベル(0:任意,1-5), b:ブロックの大きさ(3,4,5),\n             s:対称性(0:なし,1-5), m/r:最小まで取り除く/レベルまで取り除く。\n";
 const char jpHelpS[] = "   /Sseed  : /G の乱数の種。(時計から)\n";
+const char jpHelpE[] = "   /E      : 途中の1手1手を、盤面の代わりに理由つきの1行で出力する。\n";
 const char jpHelpStdin[] = "   -       : 問題データを標準入力から読む。\n";
 const char jpHelpHelp[] = "   --help  : この説明を出力する。\n";
 const char jpHelpVersion[] = "   --version : 版数を出力する。\n";
@@ -70,6 +71,43 @@ const char jpVague[] = "?????? 問題データにあいまいな個所が有り�
 const char jpFailure[] = "?????? 失敗です ( %d 個 残プレース) ??????";
 const char jpCandidateHeader[] = "------ 残った場所に置く事が出来るナンバー ------\n";
 
+// Reasons of the steps (/E, the records' steps): units, names and sentences
+const char jpUnitRow[] = "{n} 行目";
+const char jpUnitCol[] = "{n} 列目";
+const char jpUnitBox[] = "ブロック {n}";
+const char jpAfterRemoval[] = "（{drop}による候補削除の後）";
+const char jpNameLastCell[] = "最後の空きマス";
+const char jpWhyLastCell[] = "{unit} に残った空きマスはここだけ";
+const char jpNameBoxPlace[] = "ブロック内の唯一の場所";
+const char jpNameRowPlace[] = "行内の唯一の場所";
+const char jpNameColPlace[] = "列内の唯一の場所";
+const char jpWhyOnlyPlace[] = "{unit} で {n} を置ける場所はここだけ";
+const char jpNameOnlyNumber[] = "マスに入る唯一のナンバー";
+const char jpWhyOnlyNumber[] = "行・列・ブロックに無いナンバーは {n} だけ";
+const char jpNameHiddenLine[] = "行・列の隠れたシングル";
+const char jpNameHiddenBox[] = "ブロックの隠れたシングル";
+const char jpWhyHidden[] = "{unit} で {n} を候補に持つマスはここだけ";
+const char jpNameSingle[] = "唯一の候補";
+const char jpWhySingle[] = "このマスに残った候補は {n} だけ";
+const char jpNameTrial[] = "試行";
+const char jpWhyTrial[] = "盤面のコピーでここに {n} を試す";
+const char jpNameTrialSearch[] = "試行による探索";
+const char jpWhyTrialSearch[] = "深さ {depth} までの試行で、ここで解にいたるのは {n} だけ";
+const char jpNameClaimRow[] = "行からのボックス・ライン削減";
+const char jpWhyClaimRow[] = "行の中で一つのブロックにしか置けないナンバーを、そのブロックの他のマスから消す";
+const char jpNameClaimCol[] = "列からのボックス・ライン削減";
+const char jpWhyClaimCol[] = "列の中で一つのブロックにしか置けないナンバーを、そのブロックの他のマスから消す";
+const char jpNamePointRow[] = "行へのポインティング";
+const char jpWhyPointRow[] = "ブロックの中で一つの行にしか置けないナンバーを、その行の他のマスから消す";
+const char jpNamePointCol[] = "列へのポインティング";
+const char jpWhyPointCol[] = "ブロックの中で一つの列にしか置けないナンバーを、その列の他のマスから消す";
+const char jpNamePairRow[] = "行のネイキッドペア";
+const char jpWhyPairRow[] = "同じ二つの候補を持つ行の二つのマスが、行の他のマスからその二つを消す";
+const char jpNamePairCol[] = "列のネイキッドペア";
+const char jpWhyPairCol[] = "同じ二つの候補を持つ列の二つのマスが、列の他のマスからその二つを消す";
+const char jpNamePairBox[] = "ブロックのネイキッドペア";
+const char jpWhyPairBox[] = "同じ二つの候補を持つブロックの二つのマスが、ブロックの他のマスからその二つを消す";
+
 // Memory manager
 const char jpUmallocZero[] = "umalloc:要求長が 0";
 const char jpUcallocZero[] = "ucalloc:要求長が 0";
@@ -91,6 +129,12 @@ const char* const jpTable[] = {
     jpTooManyRedundancy, jpQuestionHeader, jpAnswerHeader, jpConflict, jpAborted,
     jpSuccess, jpOr, jpVague, jpFailure, jpCandidateHeader, jpUmallocZero,
     jpUcallocZero, jpUfreeNull, jpUfreeNotMalloc, jpUfreeDestroyed, jpPagePrompt,
+    jpHelpE, jpUnitRow, jpUnitCol, jpUnitBox, jpAfterRemoval, jpNameLastCell, jpWhyLastCell, jpNameBoxPlace,
+    jpNameRowPlace, jpNameColPlace, jpWhyOnlyPlace, jpNameOnlyNumber, jpWhyOnlyNumber, jpNameHiddenLine,
+    jpNameHiddenBox, jpWhyHidden, jpNameSingle, jpWhySingle, jpNameTrial, jpWhyTrial, jpNameTrialSearch,
+    jpWhyTrialSearch, jpNameClaimRow, jpWhyClaimRow, jpNameClaimCol, jpWhyClaimCol, jpNamePointRow,
+    jpWhyPointRow, jpNamePointCol, jpWhyPointCol, jpNamePairRow, jpWhyPairRow, jpNamePairCol, jpWhyPairCol,
+    jpNamePairBox, jpWhyPairBox,
     nullptr,
 };
 

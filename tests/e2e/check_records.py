@@ -181,7 +181,7 @@ def check_steps_and_chains(vok, one_line, errors):
     rec = records[0]
     grid = GRID[:8] + '.' + GRID[9:]
     chains = [[[i // 9 + 1, i % 9 + 1, int(grid[i])]] for i in range(81) if grid[i] != '.']
-    if rec['steps'] != [[1, 9, 2, 'Easy', 'm1R']]:
+    if rec['steps'] != [[1, 9, 2, 'Easy', 'm1R', 'Last empty cell: the only empty cell of row 1']]:
         errors.append('/P: steps %r' % rec['steps'])
     if rec['redundancy'] != chains:
         errors.append('/R: chains %r' % rec['redundancy'][:3])

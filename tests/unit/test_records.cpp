@@ -101,11 +101,11 @@ TEST(Records, JsonCarriesStepsAndChains) {
     chain.givens[1] = 6;
     addChain(o.chains, chain);
     r.withSteps = true;
-    OutcomeStep step{0, 8, 2, Level::Easy, "m1R"};
+    OutcomeStep step{0, 8, 2, Level::Easy, "m1R", suRow, 0, ""};
     addStep(o.steps, step);
     r.outcome = &o;
     std::string text = written('j', r);
-    EXPECT_NE(text.find(",\"redundancy\":[[[1,2,3],[4,5,6]]],\"steps\":[[1,9,2,\"Easy\",\"m1R\"]]}\n"),
+    EXPECT_NE(text.find(",\"redundancy\":[[[1,2,3],[4,5,6]]],\"steps\":[[1,9,2,\"Easy\",\"m1R\",\"Last empty cell: the only empty cell of row 1\"]]}\n"),
               std::string::npos)
         << text;
 }

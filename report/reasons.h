@@ -1,0 +1,35 @@
+// Reasons of the steps in plain words: for every method tag a short name
+// and a one-sentence template in English and Japanese, filled from a step
+// of the step log.
+#pragma once
+
+#include <cstddef>
+
+#include "engine/outcome.h"
+
+// Templates name their fields in braces: {n} the number, {unit} the unit
+// that forced the placement ("row 4", "box 6"), {depth} the depth of a
+// trial search. Japanese texts are CP932 (support/msgjp.h).
+struct MethodText {
+    const char* tag;         // as the engine tags a step or a removal; "m9:" stands for "m9:%2d"
+    bool removal;            // a removal, named by the step that follows it
+    const char* name;        // English
+    const char* sentence;
+    const char* nameJp;
+    const char* sentenceJp;
+};
+
+// The table of every method tag, and its length.
+const MethodText* methodTexts(int& count);
+
+// The entry of a tag ("m9: 2" finds "m9:"), or null.
+const MethodText* methodText(const char* tag);
+
+// The reason of a step, "Name: sentence", with the latest removal named
+// when the step follows removals. Japanese when japanese is set, as UTF-8
+// bytes when utf8 is set too (CP932 otherwise). Cut to fit cap.
+void stepReason(const OutcomeStep& step, bool japanese, bool utf8, char* out, size_t cap);
+
+// The /E line of a step, without its line break:
+// "r4c7 = 5 (Easy) Name: sentence" (rows and columns from 1).
+void stepLine(const OutcomeStep& step, bool japanese, bool utf8, char* out, size_t cap);
