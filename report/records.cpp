@@ -123,6 +123,7 @@ void clearRecord(QuestionRecord& r) {
     r.ms = 0;
     r.withRedundancy = false;
     r.redundancy.count = 0;
+    r.redundancy.used = 0;
     r.withSteps = false;
     r.steps.count = 0;
     r.withSeed = false;
@@ -209,12 +210,11 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     if (r.withSeed) std::fprintf(out, ",\"seed\":\"%" PRIu64 "\"", r.seed);
     if (r.withRedundancy) {
         std::fputs(",\"redundancy\":[", out);
+        const uint8_t* p = r.redundancy.items;
         for (uint32_t k = 0; k < r.redundancy.count; ++k) {
-            const RecordChain& chain = r.redundancy.items[k];
+            const int length = *p++;
             std::fputs(k ? ",[" : "[", out);
-            for (int i = 0; i < chain.length; ++i)
-                std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.entries[i][0], chain.entries[i][1],
-                             chain.entries[i][2]);
+            for (int i = 0; i < length; ++i, p += 3) std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", p[0], p[1], p[2]);
             std::fputc(']', out);
         }
         std::fputc(']', out);
@@ -248,11 +248,12 @@ void boardOneLine(const Board& b, char* out) {
 
 namespace {
 
-// Room for one more item of itemSize bytes in a list of cap items; the
-// storage doubles and is kept for the run.
-void* roomFor(void* items, uint32_t count, uint32_t& cap, size_t itemSize) {
-    if (count < cap) return items;
-    const uint32_t grownCap = cap ? cap * 2 : 64;
+// Room for need more items of itemSize bytes in a list of count items in
+// room for cap; the storage doubles and is kept for the run.
+void* roomFor(void* items, uint32_t count, uint32_t need, uint32_t& cap, size_t itemSize) {
+    if (cap - count >= need) return items;
+    uint32_t grownCap = cap ? cap * 2 : 64;
+    while (grownCap - count < need) grownCap *= 2;
     void* grown = umallockept(static_cast<uint32_t>(grownCap * itemSize));
     if (items) {
         std::memcpy(grown, items, count * itemSize);
@@ -265,14 +266,20 @@ void* roomFor(void* items, uint32_t count, uint32_t& cap, size_t itemSize) {
 }  // namespace
 
 void addRecordStep(QuestionRecord& r, const RecordStep& step) {
-    r.steps.items = static_cast<RecordStep*>(roomFor(r.steps.items, r.steps.count, r.steps.cap, sizeof step));
+    r.steps.items = static_cast<RecordStep*>(roomFor(r.steps.items, r.steps.count, 1, r.steps.cap, sizeof step));
     r.steps.items[r.steps.count++] = step;
 }
 
 void addRecordChain(QuestionRecord& r, const RecordChain& chain) {
-    r.redundancy.items =
-        static_cast<RecordChain*>(roomFor(r.redundancy.items, r.redundancy.count, r.redundancy.cap, sizeof chain));
-    r.redundancy.items[r.redundancy.count++] = chain;
+    RecordChains& list = r.redundancy;
+    const uint32_t need = 1 + 3 * static_cast<uint32_t>(chain.length);
+    list.items = static_cast<uint8_t*>(roomFor(list.items, list.used, need, list.cap, 1));
+    uint8_t* p = list.items + list.used;
+    *p++ = static_cast<uint8_t>(chain.length);
+    for (int i = 0; i < chain.length; ++i)
+        for (int j = 0; j < 3; ++j) *p++ = static_cast<uint8_t>(chain.entries[i][j]);
+    list.used += need;
+    ++list.count;
 }
 
 void recordStep(const Board& b, int row, int col, const char* level, const char* tag) {

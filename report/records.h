@@ -31,10 +31,14 @@ struct RecordSteps {
     uint32_t count;
     uint32_t cap;
 };
+// The chains are kept packed, a byte a value (rows, columns, givens and
+// lengths are at most 25): per chain its length, then row, column and given
+// of each entry. A question can list hundreds of thousands of chains.
 struct RecordChains {
-    RecordChain* items;
-    uint32_t count;
-    uint32_t cap;
+    uint8_t* items;
+    uint32_t count;  // chains
+    uint32_t used;   // bytes
+    uint32_t cap;    // bytes
 };
 
 // The fields of one record. Unknown or empty fields: 0 for line and size,
