@@ -5,12 +5,16 @@
 - standard output closed: status 74 and "vok: write error: ...";
 - the C library's stream open failing for want of storage (ENOMEM, from a
   preloaded library): the storage shortage line and status 71;
-- storage running out while a record gathers its redundancy chains: the
-  shortage line and status 71, no part of a record; /Oc gathers no chains,
-  so it runs to its end where /Oj ran out;
+- the address space running out in a /R2 /Oj run: the shortage line and
+  status 71, no part of a record;
+- a malloc that fails for the size to which the list of steps (/P) or of
+  chains (/R2) grows next: the shortage line for that size and status 71,
+  no part of a record; without the list (no /P, or /Oc) the run ends well;
+- /Oj /R3 on a 16 x 16 question (about 400,000 chains) stays under 16 MB
+  resident;
 - a 9 x 9 file runs to its end in 20,000 KB of address space.
 
-usage: test_records_whole.py VOK ENOMEM_PRELOAD DATA_DIR
+usage: test_records_whole.py VOK ENOMEM_PRELOAD DATA_DIR FAILING_MALLOC_PRELOAD PEAK_RESIDENT
 """
 import json
 import os
@@ -93,7 +97,10 @@ def limited(vok, args, kb):
 
 def exhaustion_while_gathering(vok, big):
     # The least address space (to 8 KB) in which /R2 /Oj runs to its end;
-    # just below it the chains' list is what no longer fits.
+    # just below it the run stops whole. The chains are packed and take
+    # little room beside the rest of the run, so which request fails there
+    # is not known: the exhaustion of the chains' list itself is
+    # failing_malloc's case.
     args = [big, "/R2", "/Oj"]
     lo, hi = 1000, 400000
     if limited(vok, args, hi).returncode != 0:
@@ -107,12 +114,51 @@ def exhaustion_while_gathering(vok, big):
             lo = mid
     below = hi - 64
     p = limited(vok, args, below)
-    check("exhaustion while the chains are gathered: status", p.returncode, 71)
-    check("exhaustion while the chains are gathered: the shortage line", bool(SHORTAGE.match(p.stderr)), True)
-    check("exhaustion while the chains are gathered: no part of a record", p.stdout, b"")
-    p = limited(vok, [big, "/R2", "/Oc"], below)
-    check("/Oc in the space where /Oj ran out: status", p.returncode, 0)
-    check("/Oc in the space where /Oj ran out: one record after the header", p.stdout.count(b"\r\n"), 2)
+    check("exhaustion in /R2 /Oj: status", p.returncode, 71)
+    check("exhaustion in /R2 /Oj: the shortage line", bool(SHORTAGE.match(p.stderr)), True)
+    check("exhaustion in /R2 /Oj: no part of a record", p.stdout, b"")
+
+
+def failing_malloc(vok, preload, big):
+    # Steps are 32 bytes each, in a list of 64, then 128 (4,096 bytes): the
+    # 150 givens of the question leave 106 placements. The chains are packed
+    # (a length byte, then three bytes per removed given) in a list that
+    # doubles from 1,024 bytes; /R2 lists 9,150 chains of two givens (7 bytes
+    # each), so it passes 65,536 bytes. The range leaves room for the memory
+    # manager's header before each block.
+    env = dict(os.environ, LD_PRELOAD=preload)
+    cases = [("steps", "4096", ["/P", "/Oj"], [["/Oj"], ["/P", "/Oc"]]),
+             ("chains", "65536", ["/R2", "/Oj"], [["/R2", "/Oc"], ["/R1", "/Oj"]])]
+    for what, size, args, fine in cases:
+        env["VOK_TEST_FAIL_MALLOC"] = "%s-%d" % (size, int(size) + 64)
+        p = subprocess.run([vok, big] + args, stdin=subprocess.DEVNULL, capture_output=True, env=env, timeout=120)
+        name = "malloc failing while the %s are gathered (%s)" % (what, " ".join(args))
+        check(name + ": status", p.returncode, 71)
+        check(name + ": the shortage line", bool(SHORTAGE.match(p.stderr)), True)
+        check(name + ": the size asked for", b"(reqsize=%s," % size.encode() in p.stderr, True)
+        check(name + ": no part of a record", p.stdout[:80], b"")
+        for other in fine:
+            p = subprocess.run([vok, big] + other, stdin=subprocess.DEVNULL, capture_output=True, env=env, timeout=120)
+            name = "the same malloc, %s" % " ".join(other)
+            check(name + ": status", p.returncode, 0)
+            check(name + ": standard error", p.stderr, b"")
+            check(name + ": one record", p.stdout.count(b"\n"), 2 if "/Oc" in other else 1)
+
+
+def resident_r3(vok, big, peak):
+    # The peak resident set of vok, taken by a small parent (a child forked
+    # from this interpreter would count the interpreter's pages as well).
+    p = subprocess.run([peak, vok, big, "/R3", "/Oj"], stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+    check("/Oj /R3: status", p.returncode, 0)
+    last = re.search(rb"peak resident ([0-9]+) KB\n$", p.stderr)
+    records = [json.loads(line) for line in p.stdout.split(b"\n")[:-1]]
+    check("/Oj /R3: records", len(records), 1)
+    if records:
+        check("/Oj /R3: many chains", len(records[0]["redundancy"]) > 100000, True)
+    if not last:
+        failures.append("/Oj /R3: no peak resident set: %r" % p.stderr[-200:])
+    elif int(last.group(1)) >= 16 * 1024:
+        failures.append("/Oj /R3 on a 16 x 16 question: %s KB resident, not under 16 MB" % last.group(1).decode())
 
 
 def small_address_space(vok):
@@ -125,16 +171,21 @@ def main():
     vok = os.path.abspath(sys.argv[1])
     preload = os.path.abspath(sys.argv[2])
     big = os.path.join(os.path.abspath(sys.argv[3]), "redundant16.txt")
+    failing = os.path.abspath(sys.argv[4])
+    peak = os.path.abspath(sys.argv[5])
     with open(vok, "rb") as f:
         sanitized = b"__asan_init" in f.read()
     sigterm_while_writing(vok, big)
     closed_output(vok, big)
     enomem_open(vok, preload)
     if sanitized:
-        print("address-space checks skipped: the address sanitizer reserves more than the limits leave")
+        print("address-space, resident-size and failing-malloc checks skipped: the address sanitizer "
+              "reserves more than the limits leave and keeps malloc to itself")
     else:
         exhaustion_while_gathering(vok, big)
         small_address_space(vok)
+        resident_r3(vok, big, peak)
+        failing_malloc(vok, failing, big)
     if failures:
         print("\n".join(failures))
         return 1

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,110 @@ TEST(CountCompletions, LockingKeepsTheCompletionsOfMinimalQuestions) {
                 less[i] = 0;
                 EXPECT_EQ(countCompletions(less.data(), n, 2, 0, nullptr), ccMany) << "seed " << seed << " cell " << i;
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 25 x 25 grid on which the clause-learning search, led into the wrong
+// branch, meets tens of thousands of contradictions: enough learnt clauses
+// to fill half the clause store, so that restarts compact it again and again.
+//   Row 0 leaves m cells free (columns 0 .. m-1); the rest of its first two
+//   boxes holds 25, 24, ... . Numbers 1 .. m+1 stand in rows 1-4 of boxes
+//   2, 3 and 4, so in row 0 they fit only into the m free cells, unless m+1
+//   goes into box 4's part of row 0: box 4 lacks m+1 at X = (1, 20), whose
+//   candidates are cut down to m+1 and one other number (givens in row 1's
+//   free boxes, then below the band in X's column). With X = m+1, m+1
+//   numbers would share m cells. The last three rows are given from a
+//   completion with X holding its other number.
+// The query: a completion with another number than 1 in cell 0, with m+1
+// preferred at X. There is one (the general counter finds it); the clause
+// search first fails in the branch X = m+1 for long.
+struct Trap {
+    Grid grid;
+    Grid completion;  // one completion of grid (X holds its other number)
+    Grid phase;       // m+1 at X, nothing preferred elsewhere
+    int x;
+};
+
+Trap trapGrid(int m) {
+    const int n = 5, side = 25, cells = 625, free = 2, shut = n - free, top = m + 1;
+    Trap t;
+    t.grid.assign(cells, 0);
+    const int shift = ((-(top + shut - 1)) % (n - 1) + (n - 1)) % (n - 1);
+    for (int b = 0; b < shut; ++b) {
+        int used[n] = {};
+        for (int s = top; s >= 1; --s) {
+            const int r = 1 + (s + b + shift) % (n - 1);
+            t.grid[r * side + (free + b) * n + used[r]++] = s;
+        }
+    }
+    t.x = side + (n - 1) * n;
+    EXPECT_EQ(t.grid[t.x], top);
+    t.grid[t.x] = 0;
+    for (int c = m, k = side; c < free * n; ++c, --k) t.grid[c] = k;
+    // X's candidates other than top and the largest one go into row 1's free
+    // boxes, as many as leave room there for the numbers up to top that row
+    // 1 lacks, and then below the band in X's column.
+    std::vector<bool> seen(side + 1, false);
+    for (int i = 0; i < side; ++i) {
+        seen[t.grid[side + i]] = true;
+        seen[t.grid[i * side + t.x % side]] = true;
+        seen[t.grid[(i / n) * side + (n - 1) * n + i % n]] = true;
+    }
+    int other = side;
+    while (seen[other] || other == top) --other;
+    int room = free * n;
+    for (int k = 1; k <= top; ++k)
+        if (std::find(t.grid.begin() + side, t.grid.begin() + 2 * side, k) == t.grid.begin() + 2 * side) --room;
+    int c = 0, below = n;
+    for (int k = 1; k <= side; ++k) {
+        if (seen[k] || k == top || k == other) continue;
+        while (c < free * n && t.grid[side + c] != 0) ++c;
+        if (room-- > 0) t.grid[side + c] = k;
+        else t.grid[(below++) * side + t.x % side] = k;
+    }
+    Grid withOther = t.grid;
+    withOther[t.x] = other;
+    t.completion.assign(cells, 0);
+    EXPECT_EQ(countCompletions(withOther.data(), n, 1, 0, t.completion.data()), ccOne);
+    for (int i = 22 * side; i < cells; ++i) t.grid[i] = t.completion[i];
+    t.phase.assign(cells, 0);
+    t.phase[t.x] = top;
+    return t;
+}
+
+// The clause store compacted under a long search keeps every learnt clause
+// whole (its size, then its literals): the search never denies the
+// completion that the general counter finds. It runs out of its budget of
+// contradictions, or finds a completion. Each search runs in a child
+// process, so that a store that is no longer sound shows as a failure.
+TEST(OtherCompletion, CompactedLearntClausesKeepTheAnswer) {
+    for (int m : {6, 8}) {
+        SCOPED_TRACE("m = " + std::to_string(m));
+        const Trap t = trapGrid(m);
+        ASSERT_EQ(t.grid[0], 0);
+        EXPECT_EQ(countOtherCompletions(t.grid.data(), 5, 0, 1, 0, t.completion.data()), ccOne);
+        testsupport::ChildResult child = testsupport::runInChild([&] {
+            Grid found(625, 0);
+            const int r = otherCompletion(t.grid.data(), 5, 0, 1, t.phase.data(), 60000, found.data());
+            std::printf("%d %ld %d\n", r, clauseConflicts(), r == ccOne && found[0] != 1 && completes(t.grid, found, 5));
+        });
+        ASSERT_EQ(child.status, 0) << "the search did not end normally";
+        int result = -2, valid = 0;
+        long conflicts = 0;
+        ASSERT_EQ(std::sscanf(child.out.c_str(), "%d %ld %d", &result, &conflicts, &valid), 3) << child.out;
+        EXPECT_NE(result, ccNone);
+        if (result == ccOne) {
+            EXPECT_EQ(valid, 1);
+        }
+        // The store is half full (learnt clauses of about 70 literals) after
+        // some 32,000 contradictions.
+        if (result == ccUnknown) {
+            EXPECT_GT(conflicts, 60000);
         }
     }
 }

@@ -2,8 +2,10 @@
 // hand-built boards: visiting order, the placement made, tags and results.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "count/count.h"
 #include "engine/methods.h"
 #include "engine/solve.h"
+#include "engine/solver.h"
 #include "support/memory.h"
 #include "support/messages.h"
 #include "test_support.h"
@@ -792,3 +795,94 @@ TEST_F(MethodTest, M9AtDepthFifteenDeclinesWithoutCountingATrial) {
 }
 
 }  // namespace
+
+namespace {
+
+// A question solved on a solver of its own: the result, the trials, the
+// answer, the first guessed cell and the count that the first trial search took.
+struct OwnSolve {
+    int result;
+    int trials;
+    std::vector<int> answer;
+    int firstGuess;
+    int counted;
+};
+
+// Solves q on s (its kept completion count as the caller left it).
+OwnSolve solveOn(Solver& s, const std::vector<int>& q) {
+    std::vector<int> question = q;
+    question.resize(kMaxCells, 0);
+    std::unique_ptr<Board> b = std::make_unique<Board>();
+    FILE* sink = std::fopen("/dev/null", "w");
+    s.out = sink;
+    OwnSolve o;
+    capture([&] { o.result = solveOne(s, sfFullLadder | sfQuietSteps, question.data(), *b); });
+    std::fclose(sink);
+    s.out = stdout;
+    o.trials = s.trialCount;
+    for (int i = 0; i < b->geo->cells; ++i) o.answer.push_back(b->cells[i].num);
+    o.firstGuess = s.guesses.count > 0 ? s.guesses.cells[0] : -1;
+    o.counted = s.guesses.result;
+    return o;
+}
+
+std::unique_ptr<Solver> newSolver(int edge) {
+    auto s = std::make_unique<Solver>();
+    initSolver(*s, edge);
+    s->minimumGivens = 17;
+    s->timeLimit = 0;
+    s->progressInterval = 0;
+    return s;
+}
+
+}  // namespace
+
+// The trial search keeps the completion count it took for a Board, and
+// reuses it only for a Board that holds every number of the counted one.
+// Here the kept count is of a complete grid with one clash (no completion):
+// the question's answer with another number in the cell of the first guess.
+// The Board of the first stall holds only part of those numbers, so the
+// search counts again and the solve is what it is on a fresh solver; taking
+// the kept "no completion" would reject every candidate and leave it unfinished.
+TEST_F(MethodTest, M9CountsAgainWhenTheBoardDoesNotHoldEveryNumberOfTheKeptCount) {
+    struct Case {
+        const char* name;
+        int edge;
+        std::vector<int> question;
+    };
+    std::vector<int> sixteen(256);
+    const char* twoWays =
+        "..b...52.d.........g.7.c....f.....f.....8249b3c.......9.6..f8..72.6.a..7.....gf..f.b...8.cg.25.4.1..b.g.e.a.9.7"
+        "..97...f3..2.16.e5.g9..8....1..b2.3..g..f4..d...8.e.4...b....7.5...a....9.3e.c...7.2...b.1.34.c.93....a21c.f.e"
+        "bg...1...c..a.........8.....6.g4...";
+    for (int i = 0; i < 256; ++i)
+        sixteen[i] = twoWays[i] == '.' ? 0 : twoWays[i] == 'g' ? 16 : std::stoi(std::string(1, twoWays[i]), nullptr, 16);
+    sixteen[13] = 14;  // with this given the question has one completion
+    const Case cases[] = {
+        {"hard 9x9", 3, fromDigits(".6.5.1.9.1...9..539....7....4.8...7.......5.8.817.5.3.....5.2............76..8...")},
+        {"16x16", 4, sixteen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Solver> fresh = newSolver(c.edge);
+        const OwnSolve want = solveOn(*fresh, c.question);
+        ASSERT_EQ(srSolved, want.result);
+        ASSERT_EQ(ccOne, want.counted);
+        ASSERT_GE(want.firstGuess, 0);
+        ASSERT_EQ(0, c.question[want.firstGuess]);
+
+        std::unique_ptr<Solver> s = newSolver(c.edge);
+        const int side = c.edge * c.edge;
+        CompletionCount& kept = s->counted;
+        kept.valid = true;
+        kept.size = side;
+        kept.result = ccNone;
+        for (int i = 0; i < side * side; ++i) kept.grid[i] = want.answer[i];
+        kept.grid[want.firstGuess] = want.answer[want.firstGuess] % side + 1;
+        const OwnSolve got = solveOn(*s, c.question);
+        EXPECT_EQ(srSolved, got.result);
+        EXPECT_EQ(ccOne, got.counted);
+        EXPECT_EQ(want.trials, got.trials);
+        EXPECT_EQ(want.answer, got.answer);
+    }
+}

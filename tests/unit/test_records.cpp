@@ -83,6 +83,45 @@ TEST(Records, JsonEscapesControlsQuotesBackslashesAndBytesThatAreNotUtf8) {
     EXPECT_NE(text.find("\"size\":null,\"givens\":null"), std::string::npos) << text;
 }
 
+// Every byte below 0x20 and 0x7F is escaped; 0x20 and 0x7E are themselves.
+TEST(Records, JsonEscapesEveryControlByteAndNothingAbove) {
+    struct Case {
+        const char* text;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"\x1f", "\"\\u001f\""},  {"\x01", "\"\\u0001\""},   {"\x1b[", "\"\\u001b[\""},
+        {"\x20", "\" \""},          {"\x7f", "\"\\u007f\""},   {"\x7e", "\"~\""},
+        {"a\x1f\x20\x7f" "b", "\"a\\u001f \\u007fb\""},
+    };
+    for (const Case& c : cases) {
+        QuestionRecord& r = *fresh();
+        r.index = 1;
+        r.result = "error";
+        std::strcpy(r.message, c.text);
+        std::string text = written('j', r);
+        EXPECT_NE(text.find(std::string("\"message\":") + c.want + ","), std::string::npos) << text;
+    }
+}
+
+// A line that is not known (0) is null in JSON and an empty field in CSV,
+// never a 0; so is an unknown size.
+TEST(Records, UnknownLineIsNullInJsonAndEmptyInCsv) {
+    QuestionRecord& r = *fresh();
+    r.index = 4;
+    r.result = "error";
+    std::strcpy(r.message, "stopped");
+    r.ms = 0.5;
+    EXPECT_EQ(written('c', r), "4,,,,error,,,,,,,,,stopped,0.500\r\n");
+    EXPECT_EQ(written('j', r),
+              "{\"index\":4,\"line\":null,\"size\":null,\"givens\":null,\"result\":\"error\",\"level\":null,"
+              "\"solutions\":null,\"trials\":null,\"question\":null,\"solution\":null,\"alternative\":null,"
+              "\"redundancy_level\":null,\"redundancy_listed\":null,\"message\":\"stopped\",\"ms\":0.500}\n");
+    r.line = 12;
+    EXPECT_EQ(written('c', r), "4,12,,,error,,,,,,,,,stopped,0.500\r\n");
+    EXPECT_NE(written('j', r).find("\"line\":12,"), std::string::npos);
+}
+
 TEST(Records, JsonCarriesStepsAndChains) {
     QuestionRecord& r = *fresh();
     r.index = 1;
