@@ -1,13 +1,22 @@
-// Completion counter for 9 x 9 grids. Each number's candidate cells are kept
-// as three 27-bit words, one per band (bit 9 * row-in-band + column), so a
-// placement is a dozen mask operations and a search node is 120 bytes.
-// Propagation: naked singles from the bit-sliced count of candidates per
-// cell, hidden singles per number, re-examined only for the numbers whose
-// cells changed. The count itself comes from a search that adds box/line
-// locking and branches on the two-candidate cell that removes the most; the
-// plain search (singles only, first cell of fewest candidates) answers when
-// the completions written must be the ones it meets first.
+// Completion counter for 9 x 9 grids. Each number's cells are kept as three
+// 27-bit words, one per band (bit 9 * row-in-band + column), so a placement
+// is a dozen mask operations.
+//
+// The count comes from the fast search: naked singles of all bands at once
+// (the candidates per cell counted bit-sliced over the three bands together,
+// a single's number read from the bits of d), hidden singles of a number all
+// at once (rows and boxes from tables of the segments that hold its cells,
+// columns from the folded bands), both re-examined only for the numbers whose
+// cells changed, then box/line locking; it branches on the two-candidate cell
+// that removes the most. A placed number stays in its own cells there, so a
+// node is the 36 band words and the empty cells (160 bytes, copied per
+// branch). The plain search (singles only, first cell of fewest candidates,
+// placed numbers recorded per unit) answers when the completions written
+// must be the ones it meets first.
 #include "count/bits9.h"
+
+#include <cstdint>
+#include <cstring>
 
 #include "count/count.h"
 #include "support/memory.h"
@@ -32,6 +41,14 @@ struct Tables {
     uint16_t spread[8];  // bits 0, 1, 2 to bits 0, 3, 6
     uint16_t keep9[512];
     uint32_t keep27[512];
+    // For a row's nine bits: bits 0 to 2, its boxes that hold candidates;
+    // bits 3 to 5, those that hold exactly one.
+    uint8_t rowSegments[512];
+    // For the segments that hold candidates (bit 3 * row + box): bits 0 to
+    // 8, those alone in their row or in their box; bit 9, a row or a box
+    // without any.
+    uint16_t alone[512];
+    uint32_t segmentCells[512];  // segments as cells
 };
 
 Tables tables;
@@ -70,6 +87,22 @@ void buildTables() {
         for (int k = 0; k < 9; ++k)
             if (a & (1 << k)) cells |= 7u << (9 * (k / 3) + 3 * (k % 3));
         tables.keep27[occ] = cells;
+        int alone = 0;
+        for (int k = 0; k < 9; ++k) {
+            const int row = (occ >> (3 * (k / 3))) & 7, box = occ & (0111 << (k % 3));
+            if ((occ >> k & 1) && (row == (1 << (k % 3)) || box == (1 << k))) alone |= 1 << k;
+        }
+        for (int k = 0; k < 3; ++k)
+            if (!((occ >> (3 * k)) & 7) || !(occ & (0111 << k))) alone |= 1 << 9;
+        tables.alone[occ] = static_cast<uint16_t>(alone);
+        cells = 0;
+        for (int k = 0; k < 9; ++k)
+            if (occ & (1 << k)) cells |= 7u << (9 * (k / 3) + 3 * (k % 3));
+        tables.segmentCells[occ] = cells;
+        int ones = 0;
+        for (int k = 0; k < 3; ++k)
+            if (__builtin_popcount(static_cast<unsigned>((occ >> (3 * k)) & 7)) == 1) ones |= 1 << k;
+        tables.rowSegments[occ] = static_cast<uint8_t>(tables.segments[occ] | ones << 3);
     }
     tables.built = true;
 }
@@ -113,7 +146,6 @@ inline bool place(Search& s, Node& n, int d, int x) {
         if (n.cand[k][band] & bit) {
             n.cand[k][band] &= ~bit;
             s.dirty |= 1u << k;
-            s.lockDirty |= 1u << k;
         }
     }
     const int r = x / 9, c = x % 9;
@@ -222,8 +254,7 @@ bool propagate(Search& s, Node& n) {
 // Box/line locking of number d + 1, rows and boxes within each band, then
 // columns and boxes within each stack (the same table, a column standing for
 // a row and a band for a box). True when a candidate went.
-inline bool lockNumber(Node& n, int d) {
-    uint32_t* q = n.cand[d];
+inline bool lockNumber(uint32_t* q) {
     bool changed = false;
     for (int band = 0; band < 3; ++band) {
         const uint32_t w = q[band];
@@ -249,32 +280,166 @@ inline bool lockNumber(Node& n, int d) {
     return changed;
 }
 
-// Singles as propagate does, then box/line locking of the numbers whose
-// cells changed, until nothing more follows.
-bool propagateLocking(Search& s, Node& n) {
+// The fast search's node. A placed number stays a candidate of its own cell
+// (and of no other number), so a unit left without any cell of a number is a
+// contradiction without a record of where numbers are placed.
+struct alignas(16) Fast {
+    uint32_t cand[9][4];  // cells of number d + 1, candidate or placed, per band (the fourth is 0)
+    uint32_t open[4];     // empty cells, per band (the fourth is 0)
+};
+
+// The three band words and a zero, taken as one.
+typedef uint32_t Bands __attribute__((vector_size(16)));
+
+inline Bands bandsOf(const uint32_t* p) {
+    Bands v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint32_t anyOf(Bands v) { return v[0] | v[1] | v[2]; }
+
+thread_local Fast* fastStack;  // 82 nodes, as stack
+
+// The three band words of a column set given as nine bits.
+inline uint32_t columnsToCells(uint32_t cols) { return cols * 0x40201u; }
+
+// Places number d + 1 at the empty cell pos of band: the cell leaves the
+// other numbers and its peers leave d. False when d is no candidate there.
+inline bool fastPlace(Search& s, Fast& n, int d, int band, int pos) {
+    const uint32_t bit = 1u << pos;
+    if (!(n.cand[d][band] & bit)) return false;
+    uint32_t lost = 0;
+    for (int k = 0; k < 9; ++k) {
+        lost |= ((n.cand[k][band] >> pos) & 1u) << k;
+        n.cand[k][band] &= ~bit;
+    }
+    s.dirty |= lost;
+    s.lockDirty |= lost;
+    const uint32_t col = tables.column[pos % 9];
+    const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
+    n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
+    n.cand[d][o1] &= ~col;
+    n.cand[d][o2] &= ~col;
+    n.open[band] &= ~bit;
+    return true;
+}
+
+// Naked singles of every band, all of a band's at once: a number's single
+// cells clear their peers together (a contradiction when one clears
+// another). -1 on a contradiction, else whether something was placed.
+inline int fastNaked(Search& s, Fast& n) {
+    Bands once = {0, 0, 0, 0}, twice = {0, 0, 0, 0};
+    for (int d = 0; d < 9; ++d) {
+        const Bands c = bandsOf(n.cand[d]);
+        twice |= once & c;
+        once |= c;
+    }
+    const Bands open = bandsOf(n.open);
+    if (anyOf(open & ~once)) return -1;  // an empty cell without candidates
+    const Bands singles = open & ~twice;
+    if (!anyOf(singles)) return 0;
+    // A single cell's number, bit by bit of d.
+    const Bands b0 = bandsOf(n.cand[1]) | bandsOf(n.cand[3]) | bandsOf(n.cand[5]) | bandsOf(n.cand[7]);
+    const Bands b1 = bandsOf(n.cand[2]) | bandsOf(n.cand[3]) | bandsOf(n.cand[6]) | bandsOf(n.cand[7]);
+    const Bands b2 = bandsOf(n.cand[4]) | bandsOf(n.cand[5]) | bandsOf(n.cand[6]) | bandsOf(n.cand[7]);
+    const Bands b3 = bandsOf(n.cand[8]);
+    uint32_t placed = 0;
+    for (int band = 0; band < 3; ++band) {
+        for (uint32_t m = singles[band]; m; m &= m - 1) {
+            const int pos = __builtin_ctz(m);
+            const int d = static_cast<int>((b0[band] >> pos & 1u) | (b1[band] >> pos & 1u) << 1 |
+                                           (b2[band] >> pos & 1u) << 2 | (b3[band] >> pos & 1u) << 3);
+            const uint32_t bit = 1u << pos;
+            if (!(n.cand[d][band] & bit)) return -1;  // lost to a single of the same number
+            n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
+            const uint32_t col = tables.column[pos % 9];
+            n.cand[d][band == 0 ? 1 : 0] &= ~col;
+            n.cand[d][band == 2 ? 1 : 2] &= ~col;
+            placed |= 1u << d;
+        }
+        n.open[band] &= ~singles[band];
+    }
+    s.dirty |= placed;
+    s.lockDirty |= placed;
+    return 1;
+}
+
+// Hidden singles of number d + 1, all at once: the empty cells that are its
+// only cell in a row, box or column. -1 on a contradiction (a unit without
+// the number), else whether something was placed.
+inline int fastHidden(Search& s, Fast& n, int d) {
+    uint32_t* q = n.cand[d];
+    uint32_t hidden[3];
+    uint32_t empty = 0, any = 0, two = 0;
+    for (int band = 0; band < 3; ++band) {
+        const uint32_t w = q[band];
+        const uint32_t a = w & 0x1FF, b = (w >> 9) & 0x1FF, c = w >> 18;
+        const uint32_t ra = tables.rowSegments[a], rb = tables.rowSegments[b], rc = tables.rowSegments[c];
+        const uint32_t occ = (ra & 7) | (rb & 7) << 3 | (rc & 7) << 6;
+        const uint32_t ones = ra >> 3 | (rb >> 3) << 3 | (rc >> 3) << 6;
+        const uint32_t alone = tables.alone[occ];
+        empty |= alone;
+        hidden[band] = w & tables.segmentCells[alone & ones];
+        const uint32_t here = a | b | c;
+        two |= (any & here) | (a & b) | (c & (a | b));
+        any |= here;
+    }
+    if ((empty >> 9) || (~any & 0x1FF)) return -1;
+    const uint32_t cols = columnsToCells(any & ~two);
+    int progress = 0;
+    for (int band = 0; band < 3; ++band) {
+        const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];
+        if (!h) continue;
+        uint32_t w = q[band];
+        for (uint32_t m = h; m; m &= m - 1) {
+            const int pos = __builtin_ctz(m);
+            if (!(w & (1u << pos))) return -1;  // two in one unit
+            w &= ~tables.peers[pos];
+        }
+        q[band] = w | h;
+        const uint32_t gone = columnsToCells((h | h >> 9 | h >> 18) & 0x1FF);
+        const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
+        q[o1] &= ~gone;
+        q[o2] &= ~gone;
+        uint32_t lost = 1u << d;
+        for (int k = 0; k < 9; ++k) {
+            if (k != d && (n.cand[k][band] & h)) {
+                n.cand[k][band] &= ~h;
+                lost |= 1u << k;
+            }
+        }
+        s.dirty |= lost;
+        s.lockDirty |= lost;
+        n.open[band] &= ~h;
+        progress = 1;
+    }
+    return progress;
+}
+
+// Singles and box/line locking until nothing more follows.
+bool fastPropagate(Search& s, Fast& n) {
     for (;;) {
-        const int rc = nakedSingles(s, n);
+        const int rc = fastNaked(s, n);
         if (rc < 0) return false;
         if (rc > 0) continue;
         bool progress = false;
-        while (s.dirty) {
-            const int d = __builtin_ctz(s.dirty);
-            s.dirty &= s.dirty - 1;
-            const int h = hiddenSingle(s, n, d);
+        uint32_t todo = s.dirty;
+        s.dirty = 0;
+        while (todo) {
+            const int d = __builtin_ctz(todo);
+            todo &= todo - 1;
+            const int h = fastHidden(s, n, d);
             if (h < 0) return false;
-            if (h > 0) {
-                s.dirty |= 1u << d;
-                progress = true;
-                break;
-            }
+            if (h > 0) progress = true;
         }
         if (progress) continue;
-        uint32_t todo = s.lockDirty;
+        todo = s.lockDirty;
         s.lockDirty = 0;
         while (todo) {
             const int d = __builtin_ctz(todo);
             todo &= todo - 1;
-            if (lockNumber(n, d)) {
+            if (lockNumber(n.cand[d])) {
                 s.dirty |= 1u << d;
                 s.lockDirty |= 1u << d;
                 progress = true;
@@ -285,47 +450,62 @@ bool propagateLocking(Search& s, Node& n) {
 }
 
 void searchFast(Search& s, int depth) {
-    Node& n = stack[depth];
-    if (!propagateLocking(s, n)) return;
+    Fast& n = fastStack[depth];
+    if (!fastPropagate(s, n)) return;
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
         int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
         if (out)
-            for (int i = 0; i < 81; ++i) out[i] = placed[i];
+            for (int d = 0; d < 9; ++d)
+                for (int band = 0; band < 3; ++band)
+                    for (uint32_t m = n.cand[d][band]; m; m &= m - 1) out[band * 27 + __builtin_ctz(m)] = d + 1;
         return;
     }
-    if (s.budget != 0 && ++s.nodes > s.budget) {
+    ++s.nodes;
+    if (s.budget != 0 && s.nodes > s.budget) {
         s.outOfBudget = true;
         return;
     }
     int cell = -1;
-    uint32_t threes[3];
-    uint32_t twos[3];
-    for (int band = 0; band < 3; ++band) {
-        uint32_t one = 0, two = 0, three = 0, four = 0;
-        for (int d = 0; d < 9; ++d) {
-            const uint32_t m = n.cand[d][band];
-            four |= three & m;
-            three |= two & m;
-            two |= one & m;
-            one |= m;
+    Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;  // cells with at least 1, 2, 3, 4
+    for (int d = 0; d < 9; ++d) {
+        const Bands m = bandsOf(n.cand[d]);
+        four |= three & m;
+        three |= two & m;
+        two |= one & m;
+        one |= m;
+    }
+    const Bands twos = two & ~three;
+    const Bands threes = three & ~four;
+    // The numbers of the two-candidate cells, bit by bit: the lower one
+    // (lo) and the higher one (hi).
+    const Bands zero = {0, 0, 0, 0};
+    Bands lo[4] = {zero, zero, zero, zero}, hi[4] = {zero, zero, zero, zero};
+    for (int d = 0; d < 9; ++d) {
+        const Bands up = bandsOf(n.cand[d]) & twos, down = bandsOf(n.cand[8 - d]) & twos;
+        for (int k = 0; k < 4; ++k) {
+            hi[k] = d >> k & 1 ? hi[k] | up : hi[k] & ~up;
+            lo[k] = (8 - d) >> k & 1 ? lo[k] | down : lo[k] & ~down;
         }
-        twos[band] = two & ~three;
-        threes[band] = three & ~four;
     }
     // Of the cells with two candidates, the one whose numbers have the most
     // other places among its peers: either choice then removes the most.
     int bestScore = -1;
     for (int b = 0; b < 3; ++b) {
         for (uint32_t t = twos[b]; t; t &= t - 1) {
-            const int x = b * 27 + __builtin_ctz(t);
-            const uint32_t bit = t & (0u - t);
-            const uint32_t col = tables.column[x % 9];
-            int score = 0;
-            for (int d = 0; d < 9; ++d)
-                if (n.cand[d][b] & bit)
-                    score += bitCount(n.cand[d][b] & tables.peers[x]) +
-                             bitCount((n.cand[d][b == 0 ? 1 : 0] | n.cand[d][b == 2 ? 1 : 2]) & col);
-            if (score > bestScore) bestScore = score, cell = x;
+            const int pos = __builtin_ctz(t);
+            const int d1 = static_cast<int>((lo[0][b] >> pos & 1u) | (lo[1][b] >> pos & 1u) << 1 |
+                                            (lo[2][b] >> pos & 1u) << 2 | (lo[3][b] >> pos & 1u) << 3);
+            const int d2 = static_cast<int>((hi[0][b] >> pos & 1u) | (hi[1][b] >> pos & 1u) << 1 |
+                                            (hi[2][b] >> pos & 1u) << 2 | (hi[3][b] >> pos & 1u) << 3);
+            const uint32_t peers = tables.peers[pos];
+            const int o1 = b == 0 ? 1 : 0, o2 = b == 2 ? 1 : 2, c = pos % 9;
+            // The other bands' column bits (c, c + 9, c + 18) summed at bit 18.
+            const uint32_t far1 = ((n.cand[d1][o1] | n.cand[d1][o2]) >> c) & 0x40201u;
+            const uint32_t far2 = ((n.cand[d2][o1] | n.cand[d2][o2]) >> c) & 0x40201u;
+            const int score = bitCount(n.cand[d1][b] & peers) + bitCount(n.cand[d2][b] & peers) +
+                              static_cast<int>((far1 * 0x40201u) >> 18 & 3) +
+                              static_cast<int>((far2 * 0x40201u) >> 18 & 3);
+            if (score > bestScore) bestScore = score, cell = b * 27 + pos;
         }
     }
     for (int band = 0; band < 3 && cell < 0; ++band)
@@ -333,14 +513,14 @@ void searchFast(Search& s, int depth) {
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
-    const uint32_t bit = 1u << (cell % 27);
-    Node& next = stack[depth + 1];
+    const int pos = cell % 27;
+    Fast& next = fastStack[depth + 1];
     for (int d = 0; d < 9; ++d) {
-        if (!(n.cand[d][band] & bit)) continue;
+        if (!(n.cand[d][band] >> pos & 1u)) continue;
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (place(s, next, d, cell)) searchFast(s, depth + 1);
+        if (fastPlace(s, next, d, band, pos)) searchFast(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
@@ -417,6 +597,26 @@ bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     return true;
 }
 
+// The same for the fast search's first node.
+bool fastSetUp(Search& s, const int* grid, const uint32_t* masks) {
+    Fast& n = fastStack[0];
+    std::memset(&n, 0, sizeof n);
+    for (int x = 0; x < 81; ++x) {
+        const int v = grid[x];
+        if (v < 0 || v > 9) return false;
+        const uint32_t bit = 1u << (x % 27);
+        for (int d = 0; d < 9; ++d) {
+            const bool open = v == 0 ? (!masks || (masks[x] & (1u << d))) : v == d + 1;
+            if (open) n.cand[d][x / 27] |= bit;
+        }
+    }
+    for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
+    n.open[3] = 0;
+    for (int x = 0; x < 81; ++x)
+        if (grid[x] != 0 && !fastPlace(s, n, grid[x] - 1, x / 27, x % 27)) return false;
+    return true;
+}
+
 int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks, int limit, long budget,
               int* solution, int* second) {
     Search s;
@@ -429,7 +629,9 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
     s.second = second;
     s.dirty = 0x1FF;
     s.lockDirty = 0x1FF;
-    if (!setUp(s, grid, masks)) return ccNone;
+    if (run == searchFast ? !fastSetUp(s, grid, masks) : !setUp(s, grid, masks)) return ccNone;
+    s.dirty = 0x1FF;
+    s.lockDirty = 0x1FF;
     run(s, 0);
     if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;
     if (s.outOfBudget) return ccUnknown;
@@ -449,6 +651,11 @@ int countCompletions9(const int* grid, const uint32_t* masks, int limit, long bu
     static const bool built = (buildTables(), true);  // once, also with threads
     (void)built;
     if (!stack) stack = static_cast<Node*>(umallockept(82 * sizeof(Node)));
+    if (!fastStack) {
+        // Aligned for the band words' 16-byte loads and copies.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(umallockept(82 * sizeof(Fast) + 15));
+        fastStack = reinterpret_cast<Fast*>((at + 15) & ~static_cast<uintptr_t>(15));
+    }
     const int fast = countWith(searchFast, grid, masks, limit, budget, solution, second);
     const bool several = fast == ccMany || (limit < 2 && fast == ccOne);
     if (fast != ccUnknown && !(several && (solution || second))) return fast;
