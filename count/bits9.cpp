@@ -38,17 +38,8 @@ struct Tables {
     // box with candidates in one row only clears the row's other boxes,
     // repeated while something changes; keep27 is the same as cells.
     uint8_t segments[512];
-    uint16_t spread[8];  // bits 0, 1, 2 to bits 0, 3, 6
     uint16_t keep9[512];
     uint32_t keep27[512];
-    // For a row's nine bits: bits 0 to 2, its boxes that hold candidates;
-    // bits 3 to 5, those that hold exactly one.
-    uint8_t rowSegments[512];
-    // For the segments that hold candidates (bit 3 * row + box): bits 0 to
-    // 8, those alone in their row or in their box; bit 9, a row or a box
-    // without any.
-    uint16_t alone[512];
-    uint32_t segmentCells[512];  // segments as cells
 };
 
 Tables tables;
@@ -62,7 +53,6 @@ void buildTables() {
     }
     for (int w = 0; w < 512; ++w)
         tables.segments[w] = static_cast<uint8_t>((w & 7 ? 1 : 0) | (w & 070 ? 2 : 0) | (w & 0700 ? 4 : 0));
-    for (int x = 0; x < 8; ++x) tables.spread[x] = static_cast<uint16_t>((x & 1) | (x & 2) << 2 | (x & 4) << 4);
     for (int occ = 0; occ < 512; ++occ) {
         int a = occ;
         for (bool changed = true; changed;) {
@@ -87,22 +77,6 @@ void buildTables() {
         for (int k = 0; k < 9; ++k)
             if (a & (1 << k)) cells |= 7u << (9 * (k / 3) + 3 * (k % 3));
         tables.keep27[occ] = cells;
-        int alone = 0;
-        for (int k = 0; k < 9; ++k) {
-            const int row = (occ >> (3 * (k / 3))) & 7, box = occ & (0111 << (k % 3));
-            if ((occ >> k & 1) && (row == (1 << (k % 3)) || box == (1 << k))) alone |= 1 << k;
-        }
-        for (int k = 0; k < 3; ++k)
-            if (!((occ >> (3 * k)) & 7) || !(occ & (0111 << k))) alone |= 1 << 9;
-        tables.alone[occ] = static_cast<uint16_t>(alone);
-        cells = 0;
-        for (int k = 0; k < 9; ++k)
-            if (occ & (1 << k)) cells |= 7u << (9 * (k / 3) + 3 * (k % 3));
-        tables.segmentCells[occ] = cells;
-        int ones = 0;
-        for (int k = 0; k < 3; ++k)
-            if (__builtin_popcount(static_cast<unsigned>((occ >> (3 * k)) & 7)) == 1) ones |= 1 << k;
-        tables.rowSegments[occ] = static_cast<uint8_t>(tables.segments[occ] | ones << 3);
     }
     tables.built = true;
 }
@@ -251,9 +225,12 @@ bool propagate(Search& s, Node& n) {
     }
 }
 
+// The three band words of a column set given as nine bits.
+inline uint32_t columnsToCells(uint32_t cols) { return cols * 0x40201u; }
+
 // Box/line locking of number d + 1, rows and boxes within each band, then
-// columns and boxes within each stack (the same table, a column standing for
-// a row and a band for a box). True when a candidate went.
+// columns and boxes within each stack (the same table, a band standing for
+// a row and a column for a box). True when a candidate went.
 inline bool lockNumber(uint32_t* q) {
     bool changed = false;
     for (int band = 0; band < 3; ++band) {
@@ -266,14 +243,14 @@ inline bool lockNumber(uint32_t* q) {
     const uint32_t fold[3] = {(q[0] | q[0] >> 9 | q[0] >> 18) & 0x1FF, (q[1] | q[1] >> 9 | q[1] >> 18) & 0x1FF,
                               (q[2] | q[2] >> 9 | q[2] >> 18) & 0x1FF};
     for (int stack = 0; stack < 3; ++stack) {
-        const int occ = tables.spread[(fold[0] >> (3 * stack)) & 7] | tables.spread[(fold[1] >> (3 * stack)) & 7] << 1 |
-                        tables.spread[(fold[2] >> (3 * stack)) & 7] << 2;
+        const int occ = static_cast<int>(((fold[0] >> (3 * stack)) & 7) | ((fold[1] >> (3 * stack)) & 7) << 3 |
+                                         ((fold[2] >> (3 * stack)) & 7) << 6);
         const int kept = tables.keep9[occ];
         if (kept == occ) continue;
+        const int lost = occ & ~kept;
         for (int band = 0; band < 3; ++band) {
-            const int lost = (occ & ~kept) >> band;
-            const uint32_t cols = static_cast<uint32_t>((lost & 1) | (lost >> 2 & 2) | (lost >> 4 & 4));
-            if (cols) q[band] &= ~((cols << (3 * stack)) * 0x40201u);
+            const uint32_t cols = static_cast<uint32_t>((lost >> (3 * band)) & 7);
+            if (cols) q[band] &= ~columnsToCells(cols << (3 * stack));
         }
         changed = true;
     }
@@ -300,9 +277,6 @@ inline Bands bandsOf(const uint32_t* p) {
 inline uint32_t anyOf(Bands v) { return v[0] | v[1] | v[2]; }
 
 thread_local Fast* fastStack;  // 82 nodes, as stack
-
-// The three band words of a column set given as nine bits.
-inline uint32_t columnsToCells(uint32_t cols) { return cols * 0x40201u; }
 
 // Places number d + 1 at the empty cell pos of band: the cell leaves the
 // other numbers and its peers leave d. False when d is no candidate there.
@@ -370,26 +344,29 @@ inline int fastNaked(Search& s, Fast& n) {
 // the number), else whether something was placed.
 inline int fastHidden(Search& s, Fast& n, int d) {
     uint32_t* q = n.cand[d];
-    uint32_t hidden[3];
-    uint32_t empty = 0, any = 0, two = 0;
+    // Rows and boxes, the three bands together: a unit's cells when they
+    // are one, and whether a unit has none.
+    const Bands w = bandsOf(q);
+    Bands hidden = {0, 0, 0, 0}, none = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const Bands row = w & (0x1FFu << (9 * i)), box = w & tables.box[i];
+        hidden |= row & ((row & (row - 1)) == 0);
+        hidden |= box & ((box & (box - 1)) == 0);
+        none |= (row == 0) | (box == 0);
+    }
+    uint32_t any = 0, two = 0;
     for (int band = 0; band < 3; ++band) {
-        const uint32_t w = q[band];
-        const uint32_t a = w & 0x1FF, b = (w >> 9) & 0x1FF, c = w >> 18;
-        const uint32_t ra = tables.rowSegments[a], rb = tables.rowSegments[b], rc = tables.rowSegments[c];
-        const uint32_t occ = (ra & 7) | (rb & 7) << 3 | (rc & 7) << 6;
-        const uint32_t ones = ra >> 3 | (rb >> 3) << 3 | (rc >> 3) << 6;
-        const uint32_t alone = tables.alone[occ];
-        empty |= alone;
-        hidden[band] = w & tables.segmentCells[alone & ones];
+        const uint32_t a = w[band] & 0x1FF, b = (w[band] >> 9) & 0x1FF, c = w[band] >> 18;
         const uint32_t here = a | b | c;
         two |= (any & here) | (a & b) | (c & (a | b));
         any |= here;
     }
+    const uint32_t empty = anyOf(none) << 9;
     if ((empty >> 9) || (~any & 0x1FF)) return -1;
     const uint32_t cols = columnsToCells(any & ~two);
     int progress = 0;
     for (int band = 0; band < 3; ++band) {
-        const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];
+        const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];  // hidden[3] is 0
         if (!h) continue;
         uint32_t w = q[band];
         for (uint32_t m = h; m; m &= m - 1) {
