@@ -1,18 +1,19 @@
 // Completion counter for 9 x 9 grids. Each number's cells are kept as three
 // 27-bit words, one per band (bit 9 * row-in-band + column), so a placement
-// is a dozen mask operations.
+// is a dozen mask operations, and a node is the 27 band words and the empty
+// cells (each padded to four words, 160 bytes, copied per branch). A placed
+// number stays in its own cells, so a unit without any cell of a number is a
+// contradiction and no record of placed numbers is kept.
 //
-// The count comes from the fast search: naked singles of all bands at once
-// (the candidates per cell counted bit-sliced over the three bands together,
-// a single's number read from the bits of d), hidden singles of a number all
-// at once (rows and boxes from tables of the segments that hold its cells,
-// columns from the folded bands), both re-examined only for the numbers whose
-// cells changed, then box/line locking; it branches on the two-candidate cell
-// that removes the most. A placed number stays in its own cells there, so a
-// node is the 36 band words and the empty cells (160 bytes, copied per
-// branch). The plain search (singles only, first cell of fewest candidates,
-// placed numbers recorded per unit) answers when the completions written
-// must be the ones it meets first.
+// Propagation: naked singles of the three bands at once (candidates per
+// cell counted bit-sliced, a single's number read from the bits of d), and
+// hidden singles of a number at once (its rows and boxes on the three bands
+// together, its columns from the folded bands), re-examined only for the
+// numbers whose cells changed. The count comes from the fast search, which
+// adds box/line locking and branches on the two-candidate cell that removes
+// the most; the plain search (singles only, first cell of fewest
+// candidates) answers when the completions written must be the ones it
+// meets first.
 #include "count/bits9.h"
 
 #include <cstdint>
@@ -81,14 +82,6 @@ void buildTables() {
     tables.built = true;
 }
 
-struct Node {
-    uint32_t cand[9][3];   // candidate cells of number d + 1, per band
-    uint32_t open[3];      // empty cells, per band
-    uint16_t rows[9];      // rows where number d + 1 is placed (bit per row)
-    uint16_t cols[9];
-    uint16_t boxes[9];
-};
-
 struct Search {
     int limit;
     long budget;
@@ -101,128 +94,10 @@ struct Search {
     uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
-// Per thread, as in the general counter.
-thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
-
 inline int bitCount(uint32_t m) {
     m = m - ((m >> 1) & 0x55555555u);
     m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
     return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
-}
-thread_local int placed[81];  // number placed in each cell; on a full grid, from the path that led there
-
-// Places number d + 1 at cell x. False when x is no longer a candidate of d.
-inline bool place(Search& s, Node& n, int d, int x) {
-    const int band = x / 27;
-    const uint32_t bit = 1u << (x % 27);
-    if (!(n.cand[d][band] & bit)) return false;
-    for (int k = 0; k < 9; ++k) {
-        if (n.cand[k][band] & bit) {
-            n.cand[k][band] &= ~bit;
-            s.dirty |= 1u << k;
-        }
-    }
-    const int r = x / 9, c = x % 9;
-    const uint32_t col = tables.column[c];
-    n.cand[d][band] &= ~tables.peers[x];
-    n.cand[d][band == 0 ? 1 : 0] &= ~col;
-    n.cand[d][band == 2 ? 1 : 2] &= ~col;
-    n.open[band] &= ~bit;
-    n.rows[d] |= static_cast<uint16_t>(1u << r);
-    n.cols[d] |= static_cast<uint16_t>(1u << c);
-    n.boxes[d] |= static_cast<uint16_t>(1u << ((r / 3) * 3 + c / 3));
-    placed[x] = d + 1;
-    return true;
-}
-
-// Naked singles over the whole grid. -1 on a contradiction, else whether
-// something was placed.
-inline int nakedSingles(Search& s, Node& n) {
-    int progress = 0;
-    for (int band = 0; band < 3; ++band) {
-        uint32_t once = 0, twice = 0;
-        for (int d = 0; d < 9; ++d) {
-            twice |= once & n.cand[d][band];
-            once |= n.cand[d][band];
-        }
-        const uint32_t open = n.open[band];
-        if (open & ~once) return -1;  // an empty cell without candidates
-        uint32_t singles = open & ~twice;
-        while (singles) {
-            const int pos = __builtin_ctz(singles);
-            singles &= singles - 1;
-            const uint32_t bit = 1u << pos;
-            int d = 0;
-            while (d < 9 && !(n.cand[d][band] & bit)) ++d;
-            if (d == 9 || !place(s, n, d, band * 27 + pos)) return -1;
-            progress = 1;
-        }
-    }
-    return progress;
-}
-
-// Hidden singles of number d + 1: -1 on a contradiction (a unit without the
-// number and without a place for it), 1 after one placement, 0 for none.
-inline int hiddenSingle(Search& s, Node& n, int d) {
-    const uint32_t* q = n.cand[d];
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t w = q[band];
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t row = (w >> (9 * i)) & 0x1FF;
-            if (row == 0) {
-                if (!(n.rows[d] & (1u << (3 * band + i)))) return -1;
-            } else if (!(row & (row - 1))) {
-                return place(s, n, d, band * 27 + 9 * i + __builtin_ctz(row)) ? 1 : -1;
-            }
-            const uint32_t box = w & tables.box[i];
-            if (box == 0) {
-                if (!(n.boxes[d] & (1u << (3 * band + i)))) return -1;
-            } else if (!(box & (box - 1))) {
-                return place(s, n, d, band * 27 + __builtin_ctz(box)) ? 1 : -1;
-            }
-        }
-    }
-    // Columns: per band the columns seen once or more and twice or more.
-    uint32_t any = 0, two = 0;
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t w = q[band];
-        const uint32_t a = w & 0x1FF, b = (w >> 9) & 0x1FF, c = w >> 18;
-        const uint32_t here = a | b | c;
-        two |= (any & here) | (a & b) | (c & (a | b));
-        any |= here;
-    }
-    if ((~any & 0x1FF) & ~static_cast<uint32_t>(n.cols[d])) return -1;
-    const uint32_t one = any & ~two;
-    if (one) {
-        const int c = __builtin_ctz(one);
-        for (int band = 0; band < 3; ++band) {
-            const uint32_t m = q[band] & tables.column[c];
-            if (m) return place(s, n, d, band * 27 + __builtin_ctz(m)) ? 1 : -1;
-        }
-    }
-    return 0;
-}
-
-bool propagate(Search& s, Node& n) {
-    for (;;) {
-        const int rc = nakedSingles(s, n);
-        if (rc < 0) return false;
-        if (rc > 0) continue;
-        if (s.dirty == 0) return true;
-        bool progress = false;
-        while (s.dirty) {
-            const int d = __builtin_ctz(s.dirty);
-            s.dirty &= s.dirty - 1;
-            const int h = hiddenSingle(s, n, d);
-            if (h < 0) return false;
-            if (h > 0) {
-                s.dirty |= 1u << d;  // look at this number again
-                progress = true;
-                break;
-            }
-        }
-        if (!progress) return true;
-    }
 }
 
 // The three band words of a column set given as nine bits.
@@ -257,10 +132,9 @@ inline bool lockNumber(uint32_t* q) {
     return changed;
 }
 
-// The fast search's node. A placed number stays a candidate of its own cell
-// (and of no other number), so a unit left without any cell of a number is a
-// contradiction without a record of where numbers are placed.
-struct alignas(16) Fast {
+// A search node. A placed number stays a candidate of its own cell (and of
+// no other number).
+struct alignas(16) Node {
     uint32_t cand[9][4];  // cells of number d + 1, candidate or placed, per band (the fourth is 0)
     uint32_t open[4];     // empty cells, per band (the fourth is 0)
 };
@@ -276,11 +150,11 @@ inline Bands bandsOf(const uint32_t* p) {
 
 inline uint32_t anyOf(Bands v) { return v[0] | v[1] | v[2]; }
 
-thread_local Fast* fastStack;  // 82 nodes, as stack
+thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
 
 // Places number d + 1 at the empty cell pos of band: the cell leaves the
 // other numbers and its peers leave d. False when d is no candidate there.
-inline bool fastPlace(Search& s, Fast& n, int d, int band, int pos) {
+inline bool place(Search& s, Node& n, int d, int band, int pos) {
     const uint32_t bit = 1u << pos;
     if (!(n.cand[d][band] & bit)) return false;
     uint32_t lost = 0;
@@ -302,7 +176,7 @@ inline bool fastPlace(Search& s, Fast& n, int d, int band, int pos) {
 // Naked singles of every band, all of a band's at once: a number's single
 // cells clear their peers together (a contradiction when one clears
 // another). -1 on a contradiction, else whether something was placed.
-inline int fastNaked(Search& s, Fast& n) {
+__attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
     Bands once = {0, 0, 0, 0}, twice = {0, 0, 0, 0};
     for (int d = 0; d < 9; ++d) {
         const Bands c = bandsOf(n.cand[d]);
@@ -342,7 +216,7 @@ inline int fastNaked(Search& s, Fast& n) {
 // Hidden singles of number d + 1, all at once: the empty cells that are its
 // only cell in a row, box or column. -1 on a contradiction (a unit without
 // the number), else whether something was placed.
-inline int fastHidden(Search& s, Fast& n, int d) {
+__attribute__((always_inline)) inline int hiddenSingles(Search& s, Node& n, int d) {
     uint32_t* q = n.cand[d];
     // Rows and boxes, the three bands together: a unit's cells when they
     // are one, and whether a unit has none.
@@ -361,20 +235,19 @@ inline int fastHidden(Search& s, Fast& n, int d) {
         two |= (any & here) | (a & b) | (c & (a | b));
         any |= here;
     }
-    const uint32_t empty = anyOf(none) << 9;
-    if ((empty >> 9) || (~any & 0x1FF)) return -1;
+    if (anyOf(none) || (~any & 0x1FF)) return -1;
     const uint32_t cols = columnsToCells(any & ~two);
     int progress = 0;
     for (int band = 0; band < 3; ++band) {
         const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];  // hidden[3] is 0
         if (!h) continue;
-        uint32_t w = q[band];
+        uint32_t cells = q[band];
         for (uint32_t m = h; m; m &= m - 1) {
             const int pos = __builtin_ctz(m);
-            if (!(w & (1u << pos))) return -1;  // two in one unit
-            w &= ~tables.peers[pos];
+            if (!(cells & (1u << pos))) return -1;  // two in one unit
+            cells &= ~tables.peers[pos];
         }
-        q[band] = w | h;
+        q[band] = cells | h;
         const uint32_t gone = columnsToCells((h | h >> 9 | h >> 18) & 0x1FF);
         const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
         q[o1] &= ~gone;
@@ -394,10 +267,11 @@ inline int fastHidden(Search& s, Fast& n, int d) {
     return progress;
 }
 
-// Singles and box/line locking until nothing more follows.
-bool fastPropagate(Search& s, Fast& n) {
+// Singles, and box/line locking when Locking, until nothing more follows.
+template <bool Locking>
+bool propagate(Search& s, Node& n) {
     for (;;) {
-        const int rc = fastNaked(s, n);
+        const int rc = nakedSingles(s, n);
         if (rc < 0) return false;
         if (rc > 0) continue;
         bool progress = false;
@@ -406,11 +280,12 @@ bool fastPropagate(Search& s, Fast& n) {
         while (todo) {
             const int d = __builtin_ctz(todo);
             todo &= todo - 1;
-            const int h = fastHidden(s, n, d);
+            const int h = hiddenSingles(s, n, d);
             if (h < 0) return false;
             if (h > 0) progress = true;
         }
         if (progress) continue;
+        if (!Locking) return true;
         todo = s.lockDirty;
         s.lockDirty = 0;
         while (todo) {
@@ -427,8 +302,8 @@ bool fastPropagate(Search& s, Fast& n) {
 }
 
 void searchFast(Search& s, int depth) {
-    Fast& n = fastStack[depth];
-    if (!fastPropagate(s, n)) return;
+    Node& n = stack[depth];
+    if (!propagate<true>(s, n)) return;
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
         int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
         if (out)
@@ -491,92 +366,68 @@ void searchFast(Search& s, int depth) {
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
     const int pos = cell % 27;
-    Fast& next = fastStack[depth + 1];
+    Node& next = stack[depth + 1];
     for (int d = 0; d < 9; ++d) {
         if (!(n.cand[d][band] >> pos & 1u)) continue;
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (fastPlace(s, next, d, band, pos)) searchFast(s, depth + 1);
+        if (place(s, next, d, band, pos)) searchFast(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
 
-void search(Search& s, int depth) {
+// The plain search on the same nodes: singles only, branching on the first
+// cell of two candidates, else of three, else any, numbers ascending.
+void searchPlain(Search& s, int depth) {
     Node& n = stack[depth];
-    if (!propagate(s, n)) return;
+    if (!propagate<false>(s, n)) return;
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
         int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
         if (out)
-            for (int i = 0; i < 81; ++i) out[i] = placed[i];
+            for (int d = 0; d < 9; ++d)
+                for (int band = 0; band < 3; ++band)
+                    for (uint32_t m = n.cand[d][band]; m; m &= m - 1) out[band * 27 + __builtin_ctz(m)] = d + 1;
         return;
     }
-    if (s.budget != 0 && ++s.nodes > s.budget) {
+    ++s.nodes;
+    if (s.budget != 0 && s.nodes > s.budget) {
         s.outOfBudget = true;
         return;
     }
-    // The first cell with two candidates, else with three, else any.
-    int cell = -1;
-    uint32_t threes[3];
-    for (int band = 0; band < 3 && cell < 0; ++band) {
-        uint32_t one = 0, two = 0, three = 0, four = 0;
-        for (int d = 0; d < 9; ++d) {
-            const uint32_t m = n.cand[d][band];
-            four |= three & m;
-            three |= two & m;
-            two |= one & m;
-            one |= m;
-        }
-        if (two & ~three) cell = band * 27 + __builtin_ctz(two & ~three);
-        threes[band] = three & ~four;
+    Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;
+    for (int d = 0; d < 9; ++d) {
+        const Bands m = bandsOf(n.cand[d]);
+        four |= three & m;
+        three |= two & m;
+        two |= one & m;
+        one |= m;
     }
+    const Bands twos = two & ~three;
+    const Bands threes = three & ~four;
+    int cell = -1;
+    for (int band = 0; band < 3 && cell < 0; ++band)
+        if (twos[band]) cell = band * 27 + __builtin_ctz(twos[band]);
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (threes[band]) cell = band * 27 + __builtin_ctz(threes[band]);
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
-    const uint32_t bit = 1u << (cell % 27);
+    const int pos = cell % 27;
     Node& next = stack[depth + 1];
     for (int d = 0; d < 9; ++d) {
-        if (!(n.cand[d][band] & bit)) continue;
+        if (!(n.cand[d][band] >> pos & 1u)) continue;
         next = n;
         s.dirty = 0;
-        if (place(s, next, d, cell)) search(s, depth + 1);
+        s.lockDirty = 0;
+        if (place(s, next, d, band, pos)) searchPlain(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Puts the grid into the first node. False when its numbers clash.
 bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     Node& n = stack[0];
-    for (int d = 0; d < 9; ++d) {
-        n.rows[d] = n.cols[d] = n.boxes[d] = 0;
-        for (int band = 0; band < 3; ++band) n.cand[d][band] = 0;
-    }
-    for (int x = 0; x < 81; ++x) {
-        const int v = grid[x];
-        if (v < 0 || v > 9) return false;
-        const uint32_t bit = 1u << (x % 27);
-        for (int d = 0; d < 9; ++d) {
-            const bool open = v == 0 ? (!masks || (masks[x] & (1u << d))) : v == d + 1;
-            if (open) n.cand[d][x / 27] |= bit;
-        }
-    }
-    for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
-    for (int x = 0; x < 81; ++x)
-        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x)) return false;
-    s.dirty = 0x1FF;
-    s.lockDirty = 0x1FF;
-    return true;
-}
-
-// The same for the fast search's first node.
-bool fastSetUp(Search& s, const int* grid, const uint32_t* masks) {
-    Fast& n = fastStack[0];
     std::memset(&n, 0, sizeof n);
     for (int x = 0; x < 81; ++x) {
         const int v = grid[x];
@@ -590,7 +441,7 @@ bool fastSetUp(Search& s, const int* grid, const uint32_t* masks) {
     for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
     n.open[3] = 0;
     for (int x = 0; x < 81; ++x)
-        if (grid[x] != 0 && !fastPlace(s, n, grid[x] - 1, x / 27, x % 27)) return false;
+        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x / 27, x % 27)) return false;
     return true;
 }
 
@@ -606,7 +457,7 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
     s.second = second;
     s.dirty = 0x1FF;
     s.lockDirty = 0x1FF;
-    if (run == searchFast ? !fastSetUp(s, grid, masks) : !setUp(s, grid, masks)) return ccNone;
+    if (!setUp(s, grid, masks)) return ccNone;
     s.dirty = 0x1FF;
     s.lockDirty = 0x1FF;
     run(s, 0);
@@ -627,14 +478,13 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
 int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
     static const bool built = (buildTables(), true);  // once, also with threads
     (void)built;
-    if (!stack) stack = static_cast<Node*>(umallockept(82 * sizeof(Node)));
-    if (!fastStack) {
+    if (!stack) {
         // Aligned for the band words' 16-byte loads and copies.
-        const uintptr_t at = reinterpret_cast<uintptr_t>(umallockept(82 * sizeof(Fast) + 15));
-        fastStack = reinterpret_cast<Fast*>((at + 15) & ~static_cast<uintptr_t>(15));
+        const uintptr_t at = reinterpret_cast<uintptr_t>(umallockept(82 * sizeof(Node) + 15));
+        stack = reinterpret_cast<Node*>((at + 15) & ~static_cast<uintptr_t>(15));
     }
     const int fast = countWith(searchFast, grid, masks, limit, budget, solution, second);
     const bool several = fast == ccMany || (limit < 2 && fast == ccOne);
     if (fast != ccUnknown && !(several && (solution || second))) return fast;
-    return countWith(search, grid, masks, limit, budget, solution, second);
+    return countWith(searchPlain, grid, masks, limit, budget, solution, second);
 }
