@@ -158,6 +158,7 @@ inline bool place(Search& s, Node& n, int d, int band, int pos) {
     const uint32_t bit = 1u << pos;
     if (!(n.cand[d][band] & bit)) return false;
     uint32_t lost = 0;
+#pragma GCC unroll 9
     for (int k = 0; k < 9; ++k) {
         lost |= ((n.cand[k][band] >> pos) & 1u) << k;
         n.cand[k][band] &= ~bit;
@@ -178,6 +179,7 @@ inline bool place(Search& s, Node& n, int d, int band, int pos) {
 // another). -1 on a contradiction, else whether something was placed.
 __attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
     Bands once = {0, 0, 0, 0}, twice = {0, 0, 0, 0};
+#pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) {
         const Bands c = bandsOf(n.cand[d]);
         twice |= once & c;
@@ -247,18 +249,18 @@ __attribute__((always_inline)) inline int hiddenSingles(Search& s, Node& n, int 
             if (!(cells & (1u << pos))) return -1;  // two in one unit
             cells &= ~tables.peers[pos];
         }
+        // The cells leave every number, then come back to d with its peers gone.
+        uint32_t lost = 0;
+#pragma GCC unroll 9
+        for (int k = 0; k < 9; ++k) {
+            lost |= static_cast<uint32_t>((n.cand[k][band] & h) != 0) << k;
+            n.cand[k][band] &= ~h;
+        }
         q[band] = cells | h;
         const uint32_t gone = columnsToCells((h | h >> 9 | h >> 18) & 0x1FF);
         const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
         q[o1] &= ~gone;
         q[o2] &= ~gone;
-        uint32_t lost = 1u << d;
-        for (int k = 0; k < 9; ++k) {
-            if (k != d && (n.cand[k][band] & h)) {
-                n.cand[k][band] &= ~h;
-                lost |= 1u << k;
-            }
-        }
         s.dirty |= lost;
         s.lockDirty |= lost;
         n.open[band] &= ~h;
@@ -319,6 +321,7 @@ void searchFast(Search& s, int depth) {
     }
     int cell = -1;
     Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;  // cells with at least 1, 2, 3, 4
+#pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) {
         const Bands m = bandsOf(n.cand[d]);
         four |= three & m;
@@ -332,11 +335,13 @@ void searchFast(Search& s, int depth) {
     // (lo) and the higher one (hi).
     const Bands zero = {0, 0, 0, 0};
     Bands lo[4] = {zero, zero, zero, zero}, hi[4] = {zero, zero, zero, zero};
+#pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) {
         const Bands up = bandsOf(n.cand[d]) & twos, down = bandsOf(n.cand[8 - d]) & twos;
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
-            hi[k] = d >> k & 1 ? hi[k] | up : hi[k] & ~up;
-            lo[k] = (8 - d) >> k & 1 ? lo[k] | down : lo[k] & ~down;
+            hi[k] = (hi[k] & ~up) | (up & (0u - (static_cast<uint32_t>(d) >> k & 1u)));
+            lo[k] = (lo[k] & ~down) | (down & (0u - (static_cast<uint32_t>(8 - d) >> k & 1u)));
         }
     }
     // Of the cells with two candidates, the one whose numbers have the most
@@ -366,13 +371,15 @@ void searchFast(Search& s, int depth) {
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
     const int pos = cell % 27;
+    uint32_t numbers = 0;
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
     Node& next = stack[depth + 1];
-    for (int d = 0; d < 9; ++d) {
-        if (!(n.cand[d][band] >> pos & 1u)) continue;
+    for (; numbers; numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (place(s, next, d, band, pos)) searchFast(s, depth + 1);
+        if (place(s, next, __builtin_ctz(numbers), band, pos)) searchFast(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
@@ -396,6 +403,7 @@ void searchPlain(Search& s, int depth) {
         return;
     }
     Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;
+#pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) {
         const Bands m = bandsOf(n.cand[d]);
         four |= three & m;
@@ -414,13 +422,15 @@ void searchPlain(Search& s, int depth) {
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
     const int pos = cell % 27;
+    uint32_t numbers = 0;
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
     Node& next = stack[depth + 1];
-    for (int d = 0; d < 9; ++d) {
-        if (!(n.cand[d][band] >> pos & 1u)) continue;
+    for (; numbers; numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (place(s, next, d, band, pos)) searchPlain(s, depth + 1);
+        if (place(s, next, __builtin_ctz(numbers), band, pos)) searchPlain(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
@@ -432,11 +442,10 @@ bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     for (int x = 0; x < 81; ++x) {
         const int v = grid[x];
         if (v < 0 || v > 9) return false;
-        const uint32_t bit = 1u << (x % 27);
-        for (int d = 0; d < 9; ++d) {
-            const bool open = v == 0 ? (!masks || (masks[x] & (1u << d))) : v == d + 1;
-            if (open) n.cand[d][x / 27] |= bit;
-        }
+        const uint32_t numbers = v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu;
+        const int pos = x % 27;
+#pragma GCC unroll 9
+        for (int d = 0; d < 9; ++d) n.cand[d][x / 27] |= ((numbers >> d) & 1u) << pos;
     }
     for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
     n.open[3] = 0;
