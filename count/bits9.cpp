@@ -1,13 +1,23 @@
-// Completion counter for 9 x 9 grids. Each number's candidate cells are kept
-// as three 27-bit words, one per band (bit 9 * row-in-band + column), so a
-// placement is a dozen mask operations and a search node is 120 bytes.
-// Propagation: naked singles from the bit-sliced count of candidates per
-// cell, hidden singles per number, re-examined only for the numbers whose
-// cells changed. The count itself comes from a search that adds box/line
-// locking and branches on the two-candidate cell that removes the most; the
-// plain search (singles only, first cell of fewest candidates) answers when
-// the completions written must be the ones it meets first.
+// Completion counter for 9 x 9 grids. Each number's cells are kept as three
+// 27-bit words, one per band (bit 9 * row-in-band + column), so a placement
+// is a dozen mask operations, and a node is the 27 band words and the empty
+// cells (each padded to four words, 160 bytes, copied per branch). A placed
+// number stays in its own cells, so a unit without any cell of a number is a
+// contradiction and no record of placed numbers is kept.
+//
+// Propagation: naked singles of the three bands at once (candidates per
+// cell counted bit-sliced, a single's number read from the bits of d), and
+// hidden singles of a number at once (its rows and boxes on the three bands
+// together, its columns from the folded bands), re-examined only for the
+// numbers whose cells changed. The count comes from the fast search, which
+// adds box/line locking and branches on the two-candidate cell that removes
+// the most; the plain search (singles only, first cell of fewest
+// candidates) answers when the completions written must be the ones it
+// meets first.
 #include "count/bits9.h"
+
+#include <cstdint>
+#include <cstring>
 
 #include "count/count.h"
 #include "support/memory.h"
@@ -29,7 +39,6 @@ struct Tables {
     // box with candidates in one row only clears the row's other boxes,
     // repeated while something changes; keep27 is the same as cells.
     uint8_t segments[512];
-    uint16_t spread[8];  // bits 0, 1, 2 to bits 0, 3, 6
     uint16_t keep9[512];
     uint32_t keep27[512];
 };
@@ -45,7 +54,6 @@ void buildTables() {
     }
     for (int w = 0; w < 512; ++w)
         tables.segments[w] = static_cast<uint8_t>((w & 7 ? 1 : 0) | (w & 070 ? 2 : 0) | (w & 0700 ? 4 : 0));
-    for (int x = 0; x < 8; ++x) tables.spread[x] = static_cast<uint16_t>((x & 1) | (x & 2) << 2 | (x & 4) << 4);
     for (int occ = 0; occ < 512; ++occ) {
         int a = occ;
         for (bool changed = true; changed;) {
@@ -74,14 +82,6 @@ void buildTables() {
     tables.built = true;
 }
 
-struct Node {
-    uint32_t cand[9][3];   // candidate cells of number d + 1, per band
-    uint32_t open[3];      // empty cells, per band
-    uint16_t rows[9];      // rows where number d + 1 is placed (bit per row)
-    uint16_t cols[9];
-    uint16_t boxes[9];
-};
-
 struct Search {
     int limit;
     long budget;
@@ -94,136 +94,19 @@ struct Search {
     uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
-// Per thread, as in the general counter.
-thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
-
 inline int bitCount(uint32_t m) {
     m = m - ((m >> 1) & 0x55555555u);
     m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
     return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
-thread_local int placed[81];  // number placed in each cell; on a full grid, from the path that led there
 
-// Places number d + 1 at cell x. False when x is no longer a candidate of d.
-inline bool place(Search& s, Node& n, int d, int x) {
-    const int band = x / 27;
-    const uint32_t bit = 1u << (x % 27);
-    if (!(n.cand[d][band] & bit)) return false;
-    for (int k = 0; k < 9; ++k) {
-        if (n.cand[k][band] & bit) {
-            n.cand[k][band] &= ~bit;
-            s.dirty |= 1u << k;
-            s.lockDirty |= 1u << k;
-        }
-    }
-    const int r = x / 9, c = x % 9;
-    const uint32_t col = tables.column[c];
-    n.cand[d][band] &= ~tables.peers[x];
-    n.cand[d][band == 0 ? 1 : 0] &= ~col;
-    n.cand[d][band == 2 ? 1 : 2] &= ~col;
-    n.open[band] &= ~bit;
-    n.rows[d] |= static_cast<uint16_t>(1u << r);
-    n.cols[d] |= static_cast<uint16_t>(1u << c);
-    n.boxes[d] |= static_cast<uint16_t>(1u << ((r / 3) * 3 + c / 3));
-    placed[x] = d + 1;
-    return true;
-}
-
-// Naked singles over the whole grid. -1 on a contradiction, else whether
-// something was placed.
-inline int nakedSingles(Search& s, Node& n) {
-    int progress = 0;
-    for (int band = 0; band < 3; ++band) {
-        uint32_t once = 0, twice = 0;
-        for (int d = 0; d < 9; ++d) {
-            twice |= once & n.cand[d][band];
-            once |= n.cand[d][band];
-        }
-        const uint32_t open = n.open[band];
-        if (open & ~once) return -1;  // an empty cell without candidates
-        uint32_t singles = open & ~twice;
-        while (singles) {
-            const int pos = __builtin_ctz(singles);
-            singles &= singles - 1;
-            const uint32_t bit = 1u << pos;
-            int d = 0;
-            while (d < 9 && !(n.cand[d][band] & bit)) ++d;
-            if (d == 9 || !place(s, n, d, band * 27 + pos)) return -1;
-            progress = 1;
-        }
-    }
-    return progress;
-}
-
-// Hidden singles of number d + 1: -1 on a contradiction (a unit without the
-// number and without a place for it), 1 after one placement, 0 for none.
-inline int hiddenSingle(Search& s, Node& n, int d) {
-    const uint32_t* q = n.cand[d];
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t w = q[band];
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t row = (w >> (9 * i)) & 0x1FF;
-            if (row == 0) {
-                if (!(n.rows[d] & (1u << (3 * band + i)))) return -1;
-            } else if (!(row & (row - 1))) {
-                return place(s, n, d, band * 27 + 9 * i + __builtin_ctz(row)) ? 1 : -1;
-            }
-            const uint32_t box = w & tables.box[i];
-            if (box == 0) {
-                if (!(n.boxes[d] & (1u << (3 * band + i)))) return -1;
-            } else if (!(box & (box - 1))) {
-                return place(s, n, d, band * 27 + __builtin_ctz(box)) ? 1 : -1;
-            }
-        }
-    }
-    // Columns: per band the columns seen once or more and twice or more.
-    uint32_t any = 0, two = 0;
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t w = q[band];
-        const uint32_t a = w & 0x1FF, b = (w >> 9) & 0x1FF, c = w >> 18;
-        const uint32_t here = a | b | c;
-        two |= (any & here) | (a & b) | (c & (a | b));
-        any |= here;
-    }
-    if ((~any & 0x1FF) & ~static_cast<uint32_t>(n.cols[d])) return -1;
-    const uint32_t one = any & ~two;
-    if (one) {
-        const int c = __builtin_ctz(one);
-        for (int band = 0; band < 3; ++band) {
-            const uint32_t m = q[band] & tables.column[c];
-            if (m) return place(s, n, d, band * 27 + __builtin_ctz(m)) ? 1 : -1;
-        }
-    }
-    return 0;
-}
-
-bool propagate(Search& s, Node& n) {
-    for (;;) {
-        const int rc = nakedSingles(s, n);
-        if (rc < 0) return false;
-        if (rc > 0) continue;
-        if (s.dirty == 0) return true;
-        bool progress = false;
-        while (s.dirty) {
-            const int d = __builtin_ctz(s.dirty);
-            s.dirty &= s.dirty - 1;
-            const int h = hiddenSingle(s, n, d);
-            if (h < 0) return false;
-            if (h > 0) {
-                s.dirty |= 1u << d;  // look at this number again
-                progress = true;
-                break;
-            }
-        }
-        if (!progress) return true;
-    }
-}
+// The three band words of a column set given as nine bits.
+inline uint32_t columnsToCells(uint32_t cols) { return cols * 0x40201u; }
 
 // Box/line locking of number d + 1, rows and boxes within each band, then
-// columns and boxes within each stack (the same table, a column standing for
-// a row and a band for a box). True when a candidate went.
-inline bool lockNumber(Node& n, int d) {
-    uint32_t* q = n.cand[d];
+// columns and boxes within each stack (the same table, a band standing for
+// a row and a column for a box). True when a candidate went.
+inline bool lockNumber(uint32_t* q) {
     bool changed = false;
     for (int band = 0; band < 3; ++band) {
         const uint32_t w = q[band];
@@ -235,46 +118,182 @@ inline bool lockNumber(Node& n, int d) {
     const uint32_t fold[3] = {(q[0] | q[0] >> 9 | q[0] >> 18) & 0x1FF, (q[1] | q[1] >> 9 | q[1] >> 18) & 0x1FF,
                               (q[2] | q[2] >> 9 | q[2] >> 18) & 0x1FF};
     for (int stack = 0; stack < 3; ++stack) {
-        const int occ = tables.spread[(fold[0] >> (3 * stack)) & 7] | tables.spread[(fold[1] >> (3 * stack)) & 7] << 1 |
-                        tables.spread[(fold[2] >> (3 * stack)) & 7] << 2;
+        const int occ = static_cast<int>(((fold[0] >> (3 * stack)) & 7) | ((fold[1] >> (3 * stack)) & 7) << 3 |
+                                         ((fold[2] >> (3 * stack)) & 7) << 6);
         const int kept = tables.keep9[occ];
         if (kept == occ) continue;
+        const int lost = occ & ~kept;
         for (int band = 0; band < 3; ++band) {
-            const int lost = (occ & ~kept) >> band;
-            const uint32_t cols = static_cast<uint32_t>((lost & 1) | (lost >> 2 & 2) | (lost >> 4 & 4));
-            if (cols) q[band] &= ~((cols << (3 * stack)) * 0x40201u);
+            const uint32_t cols = static_cast<uint32_t>((lost >> (3 * band)) & 7);
+            if (cols) q[band] &= ~columnsToCells(cols << (3 * stack));
         }
         changed = true;
     }
     return changed;
 }
 
-// Singles as propagate does, then box/line locking of the numbers whose
-// cells changed, until nothing more follows.
-bool propagateLocking(Search& s, Node& n) {
+// A search node. A placed number stays a candidate of its own cell (and of
+// no other number).
+struct alignas(16) Node {
+    uint32_t cand[9][4];  // cells of number d + 1, candidate or placed, per band (the fourth is 0)
+    uint32_t open[4];     // empty cells, per band (the fourth is 0)
+};
+
+// The three band words and a zero, taken as one.
+typedef uint32_t Bands __attribute__((vector_size(16)));
+
+inline Bands bandsOf(const uint32_t* p) {
+    Bands v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline uint32_t anyOf(Bands v) { return v[0] | v[1] | v[2]; }
+
+thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
+
+// Places number d + 1 at the empty cell pos of band: the cell leaves the
+// other numbers and its peers leave d. False when d is no candidate there.
+inline bool place(Search& s, Node& n, int d, int band, int pos) {
+    const uint32_t bit = 1u << pos;
+    if (!(n.cand[d][band] & bit)) return false;
+    uint32_t lost = 0;
+#pragma GCC unroll 9
+    for (int k = 0; k < 9; ++k) {
+        lost |= ((n.cand[k][band] >> pos) & 1u) << k;
+        n.cand[k][band] &= ~bit;
+    }
+    s.dirty |= lost;
+    s.lockDirty |= lost;
+    const uint32_t col = tables.column[pos % 9];
+    const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
+    n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
+    n.cand[d][o1] &= ~col;
+    n.cand[d][o2] &= ~col;
+    n.open[band] &= ~bit;
+    return true;
+}
+
+// Naked singles of every band, all of a band's at once: a number's single
+// cells clear their peers together (a contradiction when one clears
+// another). -1 on a contradiction, else whether something was placed.
+__attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
+    Bands once = {0, 0, 0, 0}, twice = {0, 0, 0, 0};
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) {
+        const Bands c = bandsOf(n.cand[d]);
+        twice |= once & c;
+        once |= c;
+    }
+    const Bands open = bandsOf(n.open);
+    if (anyOf(open & ~once)) return -1;  // an empty cell without candidates
+    const Bands singles = open & ~twice;
+    if (!anyOf(singles)) return 0;
+    // A single cell's number, bit by bit of d.
+    const Bands b0 = bandsOf(n.cand[1]) | bandsOf(n.cand[3]) | bandsOf(n.cand[5]) | bandsOf(n.cand[7]);
+    const Bands b1 = bandsOf(n.cand[2]) | bandsOf(n.cand[3]) | bandsOf(n.cand[6]) | bandsOf(n.cand[7]);
+    const Bands b2 = bandsOf(n.cand[4]) | bandsOf(n.cand[5]) | bandsOf(n.cand[6]) | bandsOf(n.cand[7]);
+    const Bands b3 = bandsOf(n.cand[8]);
+    uint32_t placed = 0;
+    for (int band = 0; band < 3; ++band) {
+        for (uint32_t m = singles[band]; m; m &= m - 1) {
+            const int pos = __builtin_ctz(m);
+            const int d = static_cast<int>((b0[band] >> pos & 1u) | (b1[band] >> pos & 1u) << 1 |
+                                           (b2[band] >> pos & 1u) << 2 | (b3[band] >> pos & 1u) << 3);
+            const uint32_t bit = 1u << pos;
+            if (!(n.cand[d][band] & bit)) return -1;  // lost to a single of the same number
+            n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
+            const uint32_t col = tables.column[pos % 9];
+            n.cand[d][band == 0 ? 1 : 0] &= ~col;
+            n.cand[d][band == 2 ? 1 : 2] &= ~col;
+            placed |= 1u << d;
+        }
+        n.open[band] &= ~singles[band];
+    }
+    s.dirty |= placed;
+    s.lockDirty |= placed;
+    return 1;
+}
+
+// Hidden singles of number d + 1, all at once: the empty cells that are its
+// only cell in a row, box or column. -1 on a contradiction (a unit without
+// the number), else whether something was placed.
+__attribute__((always_inline)) inline int hiddenSingles(Search& s, Node& n, int d) {
+    uint32_t* q = n.cand[d];
+    // Rows and boxes, the three bands together: a unit's cells when they
+    // are one, and whether a unit has none.
+    const Bands w = bandsOf(q);
+    Bands hidden = {0, 0, 0, 0}, none = {0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const Bands row = w & (0x1FFu << (9 * i)), box = w & tables.box[i];
+        hidden |= row & ((row & (row - 1)) == 0);
+        hidden |= box & ((box & (box - 1)) == 0);
+        none |= (row == 0) | (box == 0);
+    }
+    uint32_t any = 0, two = 0;
+    for (int band = 0; band < 3; ++band) {
+        const uint32_t a = w[band] & 0x1FF, b = (w[band] >> 9) & 0x1FF, c = w[band] >> 18;
+        const uint32_t here = a | b | c;
+        two |= (any & here) | (a & b) | (c & (a | b));
+        any |= here;
+    }
+    if (anyOf(none) || (~any & 0x1FF)) return -1;
+    const uint32_t cols = columnsToCells(any & ~two);
+    int progress = 0;
+    for (int band = 0; band < 3; ++band) {
+        const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];  // hidden[3] is 0
+        if (!h) continue;
+        uint32_t cells = q[band];
+        for (uint32_t m = h; m; m &= m - 1) {
+            const int pos = __builtin_ctz(m);
+            if (!(cells & (1u << pos))) return -1;  // two in one unit
+            cells &= ~tables.peers[pos];
+        }
+        // The cells leave every number, then come back to d with its peers gone.
+        uint32_t lost = 0;
+#pragma GCC unroll 9
+        for (int k = 0; k < 9; ++k) {
+            lost |= static_cast<uint32_t>((n.cand[k][band] & h) != 0) << k;
+            n.cand[k][band] &= ~h;
+        }
+        q[band] = cells | h;
+        const uint32_t gone = columnsToCells((h | h >> 9 | h >> 18) & 0x1FF);
+        const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
+        q[o1] &= ~gone;
+        q[o2] &= ~gone;
+        s.dirty |= lost;
+        s.lockDirty |= lost;
+        n.open[band] &= ~h;
+        progress = 1;
+    }
+    return progress;
+}
+
+// Singles, and box/line locking when Locking, until nothing more follows.
+template <bool Locking>
+bool propagate(Search& s, Node& n) {
     for (;;) {
         const int rc = nakedSingles(s, n);
         if (rc < 0) return false;
         if (rc > 0) continue;
         bool progress = false;
-        while (s.dirty) {
-            const int d = __builtin_ctz(s.dirty);
-            s.dirty &= s.dirty - 1;
-            const int h = hiddenSingle(s, n, d);
+        uint32_t todo = s.dirty;
+        s.dirty = 0;
+        while (todo) {
+            const int d = __builtin_ctz(todo);
+            todo &= todo - 1;
+            const int h = hiddenSingles(s, n, d);
             if (h < 0) return false;
-            if (h > 0) {
-                s.dirty |= 1u << d;
-                progress = true;
-                break;
-            }
+            if (h > 0) progress = true;
         }
         if (progress) continue;
-        uint32_t todo = s.lockDirty;
+        if (!Locking) return true;
+        todo = s.lockDirty;
         s.lockDirty = 0;
         while (todo) {
             const int d = __builtin_ctz(todo);
             todo &= todo - 1;
-            if (lockNumber(n, d)) {
+            if (lockNumber(n.cand[d])) {
                 s.dirty |= 1u << d;
                 s.lockDirty |= 1u << d;
                 progress = true;
@@ -286,46 +305,64 @@ bool propagateLocking(Search& s, Node& n) {
 
 void searchFast(Search& s, int depth) {
     Node& n = stack[depth];
-    if (!propagateLocking(s, n)) return;
+    if (!propagate<true>(s, n)) return;
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
         int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
         if (out)
-            for (int i = 0; i < 81; ++i) out[i] = placed[i];
+            for (int d = 0; d < 9; ++d)
+                for (int band = 0; band < 3; ++band)
+                    for (uint32_t m = n.cand[d][band]; m; m &= m - 1) out[band * 27 + __builtin_ctz(m)] = d + 1;
         return;
     }
-    if (s.budget != 0 && ++s.nodes > s.budget) {
+    ++s.nodes;
+    if (s.budget != 0 && s.nodes > s.budget) {
         s.outOfBudget = true;
         return;
     }
     int cell = -1;
-    uint32_t threes[3];
-    uint32_t twos[3];
-    for (int band = 0; band < 3; ++band) {
-        uint32_t one = 0, two = 0, three = 0, four = 0;
-        for (int d = 0; d < 9; ++d) {
-            const uint32_t m = n.cand[d][band];
-            four |= three & m;
-            three |= two & m;
-            two |= one & m;
-            one |= m;
+    Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;  // cells with at least 1, 2, 3, 4
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) {
+        const Bands m = bandsOf(n.cand[d]);
+        four |= three & m;
+        three |= two & m;
+        two |= one & m;
+        one |= m;
+    }
+    const Bands twos = two & ~three;
+    const Bands threes = three & ~four;
+    // The numbers of the two-candidate cells, bit by bit: the lower one
+    // (lo) and the higher one (hi).
+    const Bands zero = {0, 0, 0, 0};
+    Bands lo[4] = {zero, zero, zero, zero}, hi[4] = {zero, zero, zero, zero};
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) {
+        const Bands up = bandsOf(n.cand[d]) & twos, down = bandsOf(n.cand[8 - d]) & twos;
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            hi[k] = (hi[k] & ~up) | (up & (0u - (static_cast<uint32_t>(d) >> k & 1u)));
+            lo[k] = (lo[k] & ~down) | (down & (0u - (static_cast<uint32_t>(8 - d) >> k & 1u)));
         }
-        twos[band] = two & ~three;
-        threes[band] = three & ~four;
     }
     // Of the cells with two candidates, the one whose numbers have the most
     // other places among its peers: either choice then removes the most.
     int bestScore = -1;
     for (int b = 0; b < 3; ++b) {
         for (uint32_t t = twos[b]; t; t &= t - 1) {
-            const int x = b * 27 + __builtin_ctz(t);
-            const uint32_t bit = t & (0u - t);
-            const uint32_t col = tables.column[x % 9];
-            int score = 0;
-            for (int d = 0; d < 9; ++d)
-                if (n.cand[d][b] & bit)
-                    score += bitCount(n.cand[d][b] & tables.peers[x]) +
-                             bitCount((n.cand[d][b == 0 ? 1 : 0] | n.cand[d][b == 2 ? 1 : 2]) & col);
-            if (score > bestScore) bestScore = score, cell = x;
+            const int pos = __builtin_ctz(t);
+            const int d1 = static_cast<int>((lo[0][b] >> pos & 1u) | (lo[1][b] >> pos & 1u) << 1 |
+                                            (lo[2][b] >> pos & 1u) << 2 | (lo[3][b] >> pos & 1u) << 3);
+            const int d2 = static_cast<int>((hi[0][b] >> pos & 1u) | (hi[1][b] >> pos & 1u) << 1 |
+                                            (hi[2][b] >> pos & 1u) << 2 | (hi[3][b] >> pos & 1u) << 3);
+            const uint32_t peers = tables.peers[pos];
+            const int o1 = b == 0 ? 1 : 0, o2 = b == 2 ? 1 : 2, c = pos % 9;
+            // The other bands' column bits (c, c + 9, c + 18) summed at bit 18.
+            const uint32_t far1 = ((n.cand[d1][o1] | n.cand[d1][o2]) >> c) & 0x40201u;
+            const uint32_t far2 = ((n.cand[d2][o1] | n.cand[d2][o2]) >> c) & 0x40201u;
+            const int score = bitCount(n.cand[d1][b] & peers) + bitCount(n.cand[d2][b] & peers) +
+                              static_cast<int>((far1 * 0x40201u) >> 18 & 3) +
+                              static_cast<int>((far2 * 0x40201u) >> 18 & 3);
+            if (score > bestScore) bestScore = score, cell = b * 27 + pos;
         }
     }
     for (int band = 0; band < 3 && cell < 0; ++band)
@@ -333,87 +370,87 @@ void searchFast(Search& s, int depth) {
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
-    const uint32_t bit = 1u << (cell % 27);
+    const int pos = cell % 27;
+    uint32_t numbers = 0;
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
     Node& next = stack[depth + 1];
-    for (int d = 0; d < 9; ++d) {
-        if (!(n.cand[d][band] & bit)) continue;
+    for (; numbers; numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (place(s, next, d, cell)) searchFast(s, depth + 1);
+        if (place(s, next, __builtin_ctz(numbers), band, pos)) searchFast(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
 
-void search(Search& s, int depth) {
+// The plain search on the same nodes: singles only, branching on the first
+// cell of two candidates, else of three, else any, numbers ascending.
+void searchPlain(Search& s, int depth) {
     Node& n = stack[depth];
-    if (!propagate(s, n)) return;
+    if (!propagate<false>(s, n)) return;
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
         int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
         if (out)
-            for (int i = 0; i < 81; ++i) out[i] = placed[i];
+            for (int d = 0; d < 9; ++d)
+                for (int band = 0; band < 3; ++band)
+                    for (uint32_t m = n.cand[d][band]; m; m &= m - 1) out[band * 27 + __builtin_ctz(m)] = d + 1;
         return;
     }
-    if (s.budget != 0 && ++s.nodes > s.budget) {
+    ++s.nodes;
+    if (s.budget != 0 && s.nodes > s.budget) {
         s.outOfBudget = true;
         return;
     }
-    // The first cell with two candidates, else with three, else any.
-    int cell = -1;
-    uint32_t threes[3];
-    for (int band = 0; band < 3 && cell < 0; ++band) {
-        uint32_t one = 0, two = 0, three = 0, four = 0;
-        for (int d = 0; d < 9; ++d) {
-            const uint32_t m = n.cand[d][band];
-            four |= three & m;
-            three |= two & m;
-            two |= one & m;
-            one |= m;
-        }
-        if (two & ~three) cell = band * 27 + __builtin_ctz(two & ~three);
-        threes[band] = three & ~four;
+    Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) {
+        const Bands m = bandsOf(n.cand[d]);
+        four |= three & m;
+        three |= two & m;
+        two |= one & m;
+        one |= m;
     }
+    const Bands twos = two & ~three;
+    const Bands threes = three & ~four;
+    int cell = -1;
+    for (int band = 0; band < 3 && cell < 0; ++band)
+        if (twos[band]) cell = band * 27 + __builtin_ctz(twos[band]);
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (threes[band]) cell = band * 27 + __builtin_ctz(threes[band]);
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
-    const uint32_t bit = 1u << (cell % 27);
+    const int pos = cell % 27;
+    uint32_t numbers = 0;
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
     Node& next = stack[depth + 1];
-    for (int d = 0; d < 9; ++d) {
-        if (!(n.cand[d][band] & bit)) continue;
+    for (; numbers; numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
-        if (place(s, next, d, cell)) search(s, depth + 1);
+        s.lockDirty = 0;
+        if (place(s, next, __builtin_ctz(numbers), band, pos)) searchPlain(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // Puts the grid into the first node. False when its numbers clash.
 bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     Node& n = stack[0];
-    for (int d = 0; d < 9; ++d) {
-        n.rows[d] = n.cols[d] = n.boxes[d] = 0;
-        for (int band = 0; band < 3; ++band) n.cand[d][band] = 0;
-    }
+    std::memset(&n, 0, sizeof n);
     for (int x = 0; x < 81; ++x) {
         const int v = grid[x];
         if (v < 0 || v > 9) return false;
-        const uint32_t bit = 1u << (x % 27);
-        for (int d = 0; d < 9; ++d) {
-            const bool open = v == 0 ? (!masks || (masks[x] & (1u << d))) : v == d + 1;
-            if (open) n.cand[d][x / 27] |= bit;
-        }
+        const uint32_t numbers = v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu;
+        const int pos = x % 27;
+#pragma GCC unroll 9
+        for (int d = 0; d < 9; ++d) n.cand[d][x / 27] |= ((numbers >> d) & 1u) << pos;
     }
     for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
+    n.open[3] = 0;
     for (int x = 0; x < 81; ++x)
-        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x)) return false;
-    s.dirty = 0x1FF;
-    s.lockDirty = 0x1FF;
+        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x / 27, x % 27)) return false;
     return true;
 }
 
@@ -430,6 +467,8 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
     s.dirty = 0x1FF;
     s.lockDirty = 0x1FF;
     if (!setUp(s, grid, masks)) return ccNone;
+    s.dirty = 0x1FF;
+    s.lockDirty = 0x1FF;
     run(s, 0);
     if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;
     if (s.outOfBudget) return ccUnknown;
@@ -448,9 +487,13 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
 int countCompletions9(const int* grid, const uint32_t* masks, int limit, long budget, int* solution, int* second) {
     static const bool built = (buildTables(), true);  // once, also with threads
     (void)built;
-    if (!stack) stack = static_cast<Node*>(umallockept(82 * sizeof(Node)));
+    if (!stack) {
+        // Aligned for the band words' 16-byte loads and copies.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(umallockept(82 * sizeof(Node) + 15));
+        stack = reinterpret_cast<Node*>((at + 15) & ~static_cast<uintptr_t>(15));
+    }
     const int fast = countWith(searchFast, grid, masks, limit, budget, solution, second);
     const bool several = fast == ccMany || (limit < 2 && fast == ccOne);
     if (fast != ccUnknown && !(several && (solution || second))) return fast;
-    return countWith(search, grid, masks, limit, budget, solution, second);
+    return countWith(searchPlain, grid, masks, limit, budget, solution, second);
 }

@@ -36,6 +36,7 @@ struct Search {
     int queue[2 * kMaxCells];  // a cell may stand twice: once queued by a
                                // placement, once by the set-up scan
     int queued;
+    uint32_t dirty[3];  // units whose cells changed since their last hidden-single scan (bit per unit)
 };
 
 // The working storage is the thread's own (counts run in several threads
@@ -53,6 +54,12 @@ inline int bitCount(uint32_t m) {
     return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
 }
 inline int lowestNumber(uint32_t bit) { return __builtin_ctz(bit) + 1; }
+
+// Marks the three units of cell as changed.
+inline void touch(Search& s, int cell) {
+    const int* units = s.g->cellUnits[cell];
+    for (int k = 0; k < 3; ++k) s.dirty[units[k] >> 5] |= 1u << (units[k] & 31);
+}
 
 inline void copyState(State& dst, const State& src, const Geometry& g) {
     std::memcpy(dst.cand, src.cand, sizeof(uint32_t) * static_cast<size_t>(g.cells));
@@ -72,6 +79,7 @@ bool assign(Search& s, State& st, int cell, uint32_t bit) {
     st.cand[cell] = 0;
     placedBit[cell] = bit;
     --st.open;
+    touch(s, cell);
     const int* peers = g.peersByIndex[cell];
     for (int k = 0; k < g.peerCount; ++k) {
         const int p = peers[k];
@@ -79,6 +87,7 @@ bool assign(Search& s, State& st, int cell, uint32_t bit) {
         if (!(c & bit)) continue;
         c &= ~bit;
         st.cand[p] = c;
+        touch(s, p);
         if (c == 0) return false;
         if ((c & (c - 1)) == 0) s.queue[s.queued++] = p;
     }
@@ -95,13 +104,19 @@ bool drainQueue(Search& s, State& st) {
     return true;
 }
 
-// Hidden singles over every unit. Sets progress when something was placed.
-// The size is a template parameter so that the unit loops have fixed bounds.
+// Hidden singles in the units whose cells changed, until none is left.
+// Sets progress when something was placed. The size is a template
+// parameter so that the unit loops have fixed bounds.
 template <int Side>
 bool hiddenSingles(Search& s, State& st, bool& progress) {
     const Geometry& g = *s.g;
     const uint32_t full = (1u << Side) - 1;
-    for (int u = 0; u < 3 * Side; ++u) {
+    for (;;) {
+        int w = 0;
+        while (w < 3 && !s.dirty[w]) ++w;
+        if (w == 3) return true;
+        const int u = 32 * w + __builtin_ctz(s.dirty[w]);
+        s.dirty[w] &= s.dirty[w] - 1;
         if (st.done[u] == full) continue;
         const int* cells = g.unit[u];
         uint32_t once = 0, twice = 0;
@@ -129,7 +144,6 @@ bool hiddenSingles(Search& s, State& st, bool& progress) {
             progress = true;
         }
     }
-    return true;
 }
 
 // Removes mask from the open cells of one unit that lie outside one box/line
@@ -144,6 +158,7 @@ bool removeOutside(Search& s, State& st, const int* cells, int skipFirst, int sk
         if (!(c & mask)) continue;
         c &= ~mask;
         st.cand[cells[k]] = c;
+        touch(s, cells[k]);
         if (c == 0) return false;
         if ((c & (c - 1)) == 0) s.queue[s.queued++] = cells[k];
         progress = true;
@@ -170,19 +185,35 @@ bool locking(Search& s, State& st, bool& progress) {
                 seg[line][b] = m;
             }
         }
+        // The numbers in two or more segments of a line, and of a box.
+        uint32_t lineTwice[kMaxSide], boxTwice[5][5];  // [line], [band][box position along the line]
+        for (int line = 0; line < g.side; ++line) {
+            uint32_t once = 0, twice = 0;
+            for (int b = 0; b < n; ++b) {
+                twice |= once & seg[line][b];
+                once |= seg[line][b];
+            }
+            lineTwice[line] = twice;
+        }
+        for (int band = 0; band < n; ++band) {
+            for (int b = 0; b < n; ++b) {
+                uint32_t once = 0, twice = 0;
+                for (int o = 0; o < n; ++o) {
+                    twice |= once & seg[band * n + o][b];
+                    once |= seg[band * n + o][b];
+                }
+                boxTwice[band][b] = twice;
+            }
+        }
         for (int line = 0; line < g.side; ++line) {
             const int band = line / n;
             const int off = line % n;
             for (int b = 0; b < n; ++b) {
                 const uint32_t here = seg[line][b];
                 if (!here) continue;
-                uint32_t lineRest = 0;  // the line outside this box
-                uint32_t boxRest = 0;   // the box outside this line
-                for (int o = 0; o < n; ++o) {
-                    if (o != b) lineRest |= seg[line][o];
-                    if (o != off) boxRest |= seg[band * n + o][b];
-                }
-                const uint32_t toBox = here & ~lineRest & boxRest;
+                // here & lineTwice: the numbers of here also elsewhere on the
+                // line; here & boxTwice: also elsewhere in the box.
+                const uint32_t toBox = here & ~lineTwice[line] & boxTwice[band][b];
                 if (toBox) {
                     const int box = kind == 0 ? band * n + b : b * n + band;
                     const int* boxCells = g.unit[2 * g.side + box];
@@ -190,7 +221,7 @@ bool locking(Search& s, State& st, bool& progress) {
                                         : removeOutside(s, st, boxCells, off, n, n, toBox, progress);
                     if (!ok) return false;
                 }
-                const uint32_t toLine = here & ~boxRest & lineRest;
+                const uint32_t toLine = here & ~boxTwice[band][b] & lineTwice[line];
                 if (toLine) {
                     const int* lineCells = g.unit[kind * g.side + line];
                     if (!removeOutside(s, st, lineCells, b * n, 1, n, toLine, progress)) return false;
@@ -265,6 +296,7 @@ void search(Search& s, int depth) {
     for (int k = 0; k < count; ++k) {
         copyState(next, st, g);
         s.queued = 0;
+        s.dirty[0] = s.dirty[1] = s.dirty[2] = 0;
         if (assign(s, next, best, bits[k])) search(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
@@ -315,6 +347,10 @@ int countGeneral(const int* grid, const uint32_t* masks, int boxEdge, int limit,
             const uint32_t c = st.cand[i];
             if (c != 0 && (c & (c - 1)) == 0) s.queue[s.queued++] = i;
         }
+    }
+    for (int w = 0; w < 3; ++w) {  // every unit at first
+        const int units = 3 * g.side - 32 * w;
+        s.dirty[w] = units >= 32 ? ~0u : units > 0 ? (1u << units) - 1 : 0;
     }
     search(s, 0);
     if (s.found >= s.limit) return s.found >= 2 ? ccMany : ccOne;

@@ -173,4 +173,38 @@ TEST(Counter, NineByNineBitBoardsAgreeWithTheGeneralSearch) {
     EXPECT_GT(seen[ccMany], 0);
 }
 
+TEST(Counter, AVagueGridWritesTheCompletionsInTheSearchOrder) {
+    // Two rectangles of the solution whose numbers can swap: rows 3 and 4 at
+    // columns 5 and 8 (1 3 / 3 1), rows 6 and 7 at columns 3 and 8 (5 4 /
+    // 4 5). Emptied, every one of the eight cells has two candidates and no
+    // single follows, so the grid has four completions. The search takes the
+    // first empty cell with two candidates, lower number first: row 3
+    // column 5 gets 1 (the first rectangle as in the solution), then row 6
+    // column 3 gets 4 (the second one swapped); the second completion found
+    // goes back to the last choice only: both as in the solution.
+    const Grid solution = fromDigits(testsupport::kSolution);
+    Grid vague = solution;
+    for (int cell : {3 * 9 + 5, 3 * 9 + 8, 4 * 9 + 5, 4 * 9 + 8, 6 * 9 + 3, 6 * 9 + 8, 7 * 9 + 3, 7 * 9 + 8})
+        vague[cell] = 0;
+    Grid swapped = solution;
+    swapped[6 * 9 + 3] = 4, swapped[6 * 9 + 8] = 5, swapped[7 * 9 + 3] = 5, swapped[7 * 9 + 8] = 4;
+
+    CountQuery q;
+    q.grid = vague.data();
+    q.boxEdge = 3;
+    Grid first(81, 0), second(81, 0);
+    q.solution = first.data();
+    q.second = second.data();
+    EXPECT_EQ(countCompletions(q), ccMany);
+    EXPECT_EQ(first, swapped);
+    EXPECT_EQ(second, solution);
+
+    // Limit 1 writes the first one; a budget too small for the search
+    // leaves the answer unknown.
+    Grid only(81, 0);
+    EXPECT_EQ(countCompletions(vague.data(), 3, 1, 0, only.data()), ccOne);
+    EXPECT_EQ(only, swapped);
+    EXPECT_EQ(countCompletions(vague.data(), 3, 2, 1, nullptr), ccUnknown);
+}
+
 }  // namespace
