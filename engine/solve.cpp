@@ -63,8 +63,6 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     s.timeoutSeconds = 0;
     if (s.outcome) clearOutcome(*s.outcome);
     int result = solveOne(s, flags & ~sfRedundancy, question, b);
-    s.questionSolveResult = result;
-    s.questionAnswerCheck = s.answerCheck;
     if (s.outcome) noteOrdinary(s, b, result);
     if ((flags & sfRedundancy) && result == srSolved) {
         result = checkRedundancy(s, flags, question, 0, 0);

@@ -17,11 +17,11 @@ const int srTimeout = 20;
 
 // The solve of one question on solver s (its settings: size, least number
 // of givens, time limit, progress interval), the redundancy check after it
-// when the flags ask. The solver keeps the results: the ordinary solve's
-// (questionSolveResult, before any redundancy check), how a solved answer
-// was known to be the only one (answerCheck: auDeduced, auUnique, or
-// auUnknown when the searches ran out of budget; auOther when another
-// completion was found and the solve ended vague), and the trial counter.
+// when the flags ask. The results go to s's outcome when it has one: the
+// ordinary solve's result (before any redundancy check), how a solved
+// answer was known to be the only one (auDeduced, auUnique, or auUnknown
+// when the searches ran out of budget; auOther when another completion was
+// found and the solve ended vague), the boards and the trial counter.
 int solveQuestion(Solver& s, int flags, int* question, Board& b);
 // The same on the command line's default solver, with these clock settings.
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit);

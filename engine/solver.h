@@ -83,10 +83,8 @@ struct Solver {
     int listedCount;
     int redundancyDepth;
 
-    // Results: of the latest solve, and of the ordinary solve of the question.
+    // How the latest solve's answer is known to be the only one.
     int answerCheck;
-    int questionSolveResult;
-    int questionAnswerCheck;
 };
 
 // A solver with every field at its start value, for boxes of edge n.
