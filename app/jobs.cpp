@@ -81,7 +81,7 @@ struct Pool {
 
 FILE* openNull() {
     FILE* f = std::fopen("/dev/null", "w");
-    if (!f) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
+    if (!f) ustorageshortage(kStreamBytes);
     return f;
 }
 
@@ -89,7 +89,7 @@ Job* newJob() {
     Job* job = new Job();
     job->out = open_memstream(&job->outText, &job->outLength);
     job->err = open_memstream(&job->errText, &job->errLength);
-    if (!job->out || !job->err) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
+    if (!job->out || !job->err) ustorageshortage(kStreamBytes);
     return job;
 }
 

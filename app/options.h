@@ -40,7 +40,12 @@ extern bool keepGoing;
 // /Jn: worker threads that solve the questions of the file (1: the
 // questions are solved one after the other in the run's own thread).
 extern int jobThreads;
+#ifdef __EMSCRIPTEN__
+// The WebAssembly build has no threads: /J is read, and the run takes one.
+const int kMaxJobThreads = 1;
+#else
 const int kMaxJobThreads = 64;
+#endif
 // /E: each step as one line with its reason instead of a board (implies /P).
 extern bool explainSteps;
 // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.

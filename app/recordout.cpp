@@ -22,7 +22,7 @@ namespace {
 // A stream that the C library could not open for want of storage ends the
 // run as exhaustion does.
 void openFailed(const char* operation, const char* object, int reason) {
-    if (reason == ENOMEM) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
+    if (reason == ENOMEM) ustorageshortage(kStreamBytes);
     uerrfailed(operation, object, reason);
 }
 

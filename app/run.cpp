@@ -131,7 +131,7 @@ FILE* questionFile = nullptr;
 int solveFile(const char* fileName) {
     const bool standardInput = std::strcmp(fileName, "-") == 0;
     FILE* file = standardInput ? stdin : std::fopen(fileName, "rb");
-    if (!file && errno == ENOMEM) ustorageshortage(static_cast<uint32_t>(sizeof(FILE)));
+    if (!file && errno == ENOMEM) ustorageshortage(kStreamBytes);
     questionFile = standardInput ? nullptr : file;
     struct stat st;
     if (!file || fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))

@@ -42,4 +42,8 @@ extern void* (*uregistryrealloc)(void* block, size_t size);
 // storage that the C library takes for the program (a stream's open).
 [[noreturn]] void ustorageshortage(uint32_t size);
 
+// The size named when a stdio stream cannot be had: that of glibc's FILE
+// (other C libraries keep the type incomplete).
+constexpr uint32_t kStreamBytes = 216;
+
 // Exit status when the heap is exhausted.

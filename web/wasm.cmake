@@ -1,0 +1,41 @@
+# The WebAssembly builds, from the objects of vokcore:
+#  - vok.js + vok.wasm: the page's engine, a factory createVok() that a Web
+#    Worker loads with importScripts; each run is a fresh instance, its
+#    question a file of the in-memory file system, its output the bytes the
+#    command line would write (web/worker.js);
+#  - vok-node.js + vok-node.wasm: the command line itself under node, on the
+#    real file system (node build-wasm/vok-node.js FILE /Oj), to check that
+#    the WebAssembly engine writes what the native one does.
+# The page (web/*.html, *.css, *.js) is copied beside them into web/.
+set(VOK_WASM_COMMON
+  -sALLOW_MEMORY_GROWTH=1
+  -sTOTAL_STACK=8MB
+  -sINITIAL_MEMORY=32MB
+  -sEXIT_RUNTIME=1)
+
+target_link_options(vok PRIVATE ${VOK_WASM_COMMON}
+  -sMODULARIZE=1 -sEXPORT_NAME=createVok -sINVOKE_RUN=0
+  -sENVIRONMENT=web,worker,node
+  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]")
+
+add_executable(vok-node app/main.cpp)
+target_link_libraries(vok-node PRIVATE vokcore)
+# Compiled at once from the file: node's own fetch cannot read a file path.
+target_link_options(vok-node PRIVATE ${VOK_WASM_COMMON}
+  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
+
+set(VOK_WEB_FILES index.html style.css app.js worker.js runner.js texts.js grid.js)
+set(VOK_WEB_OUT)
+foreach(f ${VOK_WEB_FILES})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/web/${f})
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/${f} ${CMAKE_CURRENT_BINARY_DIR}/web/${f}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/${f})
+    list(APPEND VOK_WEB_OUT ${CMAKE_CURRENT_BINARY_DIR}/web/${f})
+  endif()
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web/vok.js ${CMAKE_CURRENT_BINARY_DIR}/web/vok.wasm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/web
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:vok>/vok.js $<TARGET_FILE_DIR:vok>/vok.wasm ${CMAKE_CURRENT_BINARY_DIR}/web/
+  DEPENDS vok)
+add_custom_target(page ALL DEPENDS ${VOK_WEB_OUT} ${CMAKE_CURRENT_BINARY_DIR}/web/vok.js)
