@@ -61,7 +61,13 @@ void learnLocale() {
     // the "C" locale so that nothing else in the program is affected. A
     // locale that is not installed still names its codeset.
     char name[64];
+#ifdef __EMSCRIPTEN__
+    // The WebAssembly C library calls every codeset UTF-8: take the one
+    // that the locale's name gives.
+    const char* set = nullptr;
+#else
     const char* set = std::setlocale(LC_CTYPE, "");
+#endif
     if (set) {
         std::strncpy(name, nl_langinfo(CODESET), sizeof name - 1);
         name[sizeof name - 1] = '\0';

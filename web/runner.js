@@ -1,5 +1,5 @@
 // One run of the WebAssembly vok: a fresh instance of the compiled module,
-// the question written to /q.txt of its in-memory file system, main called
+// its files written to the instance's in-memory file system, main called
 // with the arguments, standard output and standard error gathered as bytes.
 // Used by the page's worker (importScripts) and by node (require).
 'use strict';
@@ -22,25 +22,41 @@ function byteSink() {
 }
 
 // createVok: the factory of vok.js; wasm: a compiled WebAssembly.Module.
-// Resolves to {status, stdout, stderr} (stdout and stderr Uint8Array).
-async function runVok(createVok, wasm, args, input) {
+// run: {args, files: {path: text or bytes}, cwd, env: {name: value or
+// undefined to remove}, stdin: bytes}. Resolves to {status, stdout, stderr}
+// (Uint8Array each).
+async function runVok(createVok, wasm, run) {
   const out = byteSink();
   const err = byteSink();
+  const input = run.stdin || new Uint8Array(0);
+  let read = 0;
   const vok = await createVok({
     noInitialRun: true,
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance));
       return {};
     },
-    // Neither stream is a terminal, and standard input is empty.
-    stdin: () => null,
+    // No stream is a terminal.
+    stdin: () => (read < input.length ? input[read++] : null),
     stdout: (b) => out.put(b),
     stderr: (b) => err.put(b),
     // The end of main ends this instance, never the process around it.
     quit: (status, toThrow) => { throw toThrow; },
+    // The environment is read when the instance starts.
+    preRun: [(m) => {
+      for (const [name, value] of Object.entries(run.env || {})) m.setEnv(name, value);
+    }],
   });
-  vok.FS.writeFile('/q.txt', input);
-  const status = vok.callMain(args);
+  for (const [path, data] of Object.entries(run.files || {})) {
+    const folder = path.slice(0, path.lastIndexOf('/'));
+    if (folder) vok.FS.mkdirTree(folder);
+    vok.FS.writeFile(path, data);
+  }
+  if (run.cwd) {
+    vok.FS.mkdirTree(run.cwd);
+    vok.FS.chdir(run.cwd);
+  }
+  const status = vok.callMain(run.args);
   return { status, stdout: out.take(), stderr: err.take() };
 }
 

@@ -3,9 +3,9 @@
 #    Worker loads with importScripts; each run is a fresh instance, its
 #    question a file of the in-memory file system, its output the bytes the
 #    command line would write (web/worker.js);
-#  - vok-node.js + vok-node.wasm: the command line itself under node, on the
-#    real file system (node build-wasm/vok-node.js FILE /Oj), to check that
-#    the WebAssembly engine writes what the native one does.
+#  - web/vok-node.js runs the same module as a command line under node
+#    (node build-wasm/web/vok-node.js FILE /Oj), to check that the
+#    WebAssembly engine writes what the native one does.
 # The page (web/*.html, *.css, *.js) is copied beside them into web/.
 set(VOK_WASM_COMMON
   -sALLOW_MEMORY_GROWTH=1
@@ -16,15 +16,11 @@ set(VOK_WASM_COMMON
 target_link_options(vok PRIVATE ${VOK_WASM_COMMON}
   -sMODULARIZE=1 -sEXPORT_NAME=createVok -sINVOKE_RUN=0
   -sENVIRONMENT=web,worker,node
-  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]")
+  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]"
+  --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
+set_property(TARGET vok APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 
-add_executable(vok-node app/main.cpp)
-target_link_libraries(vok-node PRIVATE vokcore)
-# Compiled at once from the file: node's own fetch cannot read a file path.
-target_link_options(vok-node PRIVATE ${VOK_WASM_COMMON}
-  -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0)
-
-set(VOK_WEB_FILES index.html style.css app.js worker.js runner.js texts.js grid.js)
+set(VOK_WEB_FILES index.html style.css app.js worker.js runner.js vok-node.js texts.js grid.js)
 set(VOK_WEB_OUT)
 foreach(f ${VOK_WEB_FILES})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/web/${f})

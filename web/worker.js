@@ -20,7 +20,9 @@ self.onmessage = async (event) => {
   const { id, args, input } = event.data;
   const start = performance.now();
   try {
-    const run = await runVok(createVok, await engine(), args, input);
+    // The language comes from /Y9 or /N9 alone; text is UTF-8.
+    const run = await runVok(createVok, await engine(),
+                             { args, files: { '/q.txt': input }, env: { LANG: 'C.UTF-8', LC_ALL: undefined } });
     const text = new TextDecoder('utf-8');
     self.postMessage({
       id,
