@@ -370,10 +370,13 @@ function renderGrid() {
 function buildPad(box) {
   const pad = $('pad');
   pad.replaceChildren();
+  // The pad's buttons leave the focus on the board, so typing goes on there.
+  const keepFocus = (event) => event.preventDefault();
   for (let v = 1; v <= sideOf(box); v++) {
     const b = document.createElement('button');
     b.type = 'button';
     b.textContent = shownChar(v);
+    b.addEventListener('mousedown', keepFocus);
     b.addEventListener('click', () => setCell(v));
     pad.appendChild(b);
   }
@@ -383,6 +386,7 @@ function buildPad(box) {
   clear.textContent = '⌫';
   clear.dataset.tLabel = 'padClear';
   clear.setAttribute('aria-label', say(state.lang, 'padClear'));
+  clear.addEventListener('mousedown', keepFocus);
   clear.addEventListener('click', () => setCell(0));
   pad.appendChild(clear);
 }
