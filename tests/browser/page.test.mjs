@@ -178,6 +178,20 @@ try {
   const { page } = await openPage('en-US');
   check(await page.textContent('h1') === 'vok: Number Place solver', 'an English browser gets the English page');
 
+  // The board's keyboard: arrows move, numbers and letters enter, Backspace clears.
+  await page.click('#clear');
+  await page.focus('#grid');
+  for (const key of ['ArrowRight', '5', 'ArrowDown', 'ArrowDown', '9', 'ArrowLeft', 'a', '7', 'ArrowUp', '3', 'Backspace']) {
+    await page.keyboard.press(key);
+  }
+  check(await page.inputValue('#question') === '.5' + '.'.repeat(16) + '79' + '.'.repeat(61),
+    'arrows, digits and Backspace edit the board and its one-line text', await page.inputValue('#question'));
+  await page.selectOption('#grid-size', '4');
+  await page.focus('#grid');
+  for (const key of ['g', 'ArrowRight', 'A', 'ArrowRight', 'h']) await page.keyboard.press(key);
+  check(JSON.stringify((await gridValues(page)).slice(0, 3)) === '[16,10,0]' && (await gridValues(page)).length === 256,
+    'a 16 x 16 board takes the letters a to g', JSON.stringify((await gridValues(page)).slice(0, 3)));
+
   // forum_hardest_1106's first question, solved and stepped to its end.
   const hardest = firstQuestion(join(corpus, 'forum_hardest_1106.txt'));
   const native = nativeRecord(hardest, [...SOLVE_ARGS, '/N9']).record;
