@@ -1,0 +1,347 @@
+// The page in a real browser: node tests/browser/page.test.mjs WEB VOK [CORPUS]
+//   WEB    the built page (build-wasm/web)
+//   VOK    the native vok, whose records the page's results are checked against
+//   CORPUS the question collections (default: ../shared/corpus beside the
+//          repository)
+// Serves WEB on 127.0.0.1, drives the system Chromium headless through
+// playwright-core (no browser is downloaded), and checks solving, stepping,
+// verdicts, making a question, the language switch and stopping. Writes a
+// screenshot of a stepped board beside WEB (page-step.png) and prints the
+// time of a 25 x 25 solve in the page against the native one (printed, not
+// checked). Exit 0: passed; 1: a check failed; 77: skipped (no Chromium, no
+// node_modules, no built page or no corpus).
+import { createServer } from 'node:http';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, extname, join, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repository = resolve(here, '..', '..');
+const CHROMIUM = process.env.VOK_CHROMIUM || '/usr/bin/chromium';
+const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const SOLVE_ARGS = ['/Oj', '/P', '/R', '/T30'];
+
+function skip(why) {
+  console.log(`SKIP: ${why}`);
+  process.exit(77);
+}
+
+const [webArg, vokArg, corpusArg] = process.argv.slice(2);
+if (!webArg || !vokArg) {
+  console.log('usage: node page.test.mjs BUILD-WASM/web NATIVE-VOK [CORPUS]');
+  process.exit(1);
+}
+const web = resolve(webArg);
+const vok = resolve(vokArg);
+const corpus = resolve(corpusArg || join(repository, '..', 'shared', 'corpus'));
+if (!existsSync(CHROMIUM)) skip(`no Chromium at ${CHROMIUM}`);
+if (!existsSync(join(web, 'index.html')) || !existsSync(join(web, 'vok.wasm'))) skip(`no built page in ${web}`);
+if (!existsSync(join(corpus, 'forum_hardest_1106.txt')) || !existsSync(join(corpus, 'generated_25x25.txt'))) skip(`no corpus in ${corpus}`);
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch (e) {
+  skip('playwright-core is not installed (cd tests/browser && npm ci)');
+}
+if (!existsSync(vok)) {
+  console.log(`FAIL: no native vok at ${vok}`);
+  process.exit(1);
+}
+
+// ---- Helpers -------------------------------------------------------------------
+
+const failures = [];
+function check(ok, what, detail) {
+  if (ok) {
+    console.log(`ok   ${what}`);
+  } else {
+    console.log(`FAIL ${what}${detail === undefined ? '' : ': ' + detail}`);
+    failures.push(what);
+  }
+  return ok;
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'vok-page-'));
+
+// The native vok's first record for a question text (or arguments alone).
+function nativeRecord(text, args) {
+  const file = join(scratch, 'native.txt');
+  const argv = text === null ? args : [file, ...args];
+  if (text !== null) writeFileSync(file, text);
+  const start = process.hrtime.bigint();
+  const run = spawnSync(vok, argv, { encoding: 'utf8', maxBuffer: 64 << 20 });
+  const ms = Number(process.hrtime.bigint() - start) / 1e6;
+  const line = (run.stdout || '').split('\n').find((l) => l.startsWith('{'));
+  return { record: line ? JSON.parse(line) : null, status: run.status, ms };
+}
+
+function valuesOf(line) {
+  const digits = '123456789abcdefghijklmnop';
+  return Array.from(line, (ch) => digits.indexOf(ch.toLowerCase()) + 1);
+}
+
+// The first question of a collection: its first line when that is a
+// one-line question, else its rows up to the next comment after them.
+function firstQuestion(path) {
+  const lines = readFileSync(path, 'utf8').split('\n');
+  const start = lines.findIndex((l) => l.trim() !== '' && !l.trim().startsWith('#'));
+  const first = lines[start].trim().split(/\s+/);
+  if ([81, 256, 625].includes(first[0].length)) return first[0] + '\n';
+  const side = first.length;
+  const rows = [];
+  for (let i = start; rows.length < side; i++) {
+    if (lines[i].trim() !== '' && !lines[i].trim().startsWith('#')) rows.push(lines[i]);
+  }
+  return rows.join('\n') + '\n';
+}
+
+// ---- The static server and the browser -----------------------------------------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png', '.json': 'application/json',
+};
+
+const server = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  const file = resolve(web, '.' + (path.endsWith('/') ? path + 'index.html' : path));
+  if (!(file === web || file.startsWith(web + sep)) || !existsSync(file) || !statSync(file).isFile()) {
+    response.writeHead(404);
+    response.end('not found');
+    return;
+  }
+  response.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
+  response.end(readFileSync(file));
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = mkdtempSync(join(tmpdir(), 'vok-chromium-'));
+const browserProcess = spawn(CHROMIUM, [...CHROMIUM_FLAGS, `--user-data-dir=${profile}`, '--remote-debugging-port=0', 'about:blank'],
+  { stdio: ['ignore', 'ignore', 'pipe'] });
+const endpoint = await new Promise((ok, fail) => {
+  let text = '';
+  const timer = setTimeout(() => fail(new Error('Chromium did not start: ' + text.slice(-500))), 30000);
+  browserProcess.stderr.on('data', (chunk) => {
+    text += chunk;
+    const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
+    if (m) { clearTimeout(timer); ok(m[1]); }
+  });
+  browserProcess.on('exit', (code) => { clearTimeout(timer); fail(new Error(`Chromium ended (${code}): ${text.slice(-500)}`)); });
+});
+const browser = await chromium.connectOverCDP(endpoint);
+
+async function finish(code) {
+  try { await browser.close(); } catch (e) { /* already gone */ }
+  browserProcess.kill();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(scratch, { recursive: true, force: true });
+  process.exit(code);
+}
+
+// ---- The page's state, read from its elements ------------------------------------
+
+async function openPage(locale) {
+  const context = await browser.newContext({ locale, viewport: { width: 1200, height: 820 } });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => check(false, 'no script error in the page', e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById('busy').hidden, null, { timeout: 60000 });
+  return { context, page };
+}
+
+const idle = (page, timeout = 120000) =>
+  page.waitForFunction(() => !document.body.classList.contains('is-busy'), null, { timeout });
+
+async function gridValues(page) {
+  return page.$$eval('#grid .cell', (cells) => cells.map((c) => Number(c.dataset.value)));
+}
+
+async function stepCount(page) {
+  return page.$eval('#step-count', (o) => ({ k: Number(o.dataset.k), n: Number(o.dataset.n) }));
+}
+
+async function solveText(page, text) {
+  await page.fill('#question', text);
+  await page.click('#solve');
+  await idle(page);
+  return page.$eval('#verdict', (v) => ({ result: v.dataset.result, text: v.textContent }));
+}
+
+// ---- The checks ---------------------------------------------------------------------
+
+try {
+  const { page } = await openPage('en-US');
+  check(await page.textContent('h1') === 'vok: Number Place solver', 'an English browser gets the English page');
+
+  // The board's keyboard: arrows move, numbers and letters enter, Backspace clears.
+  await page.click('#clear');
+  await page.focus('#grid');
+  for (const key of ['ArrowRight', '5', 'ArrowDown', 'ArrowDown', '9', 'ArrowLeft', 'a', '7', 'ArrowUp', '3', 'Backspace']) {
+    await page.keyboard.press(key);
+  }
+  check(await page.inputValue('#question') === '.5' + '.'.repeat(16) + '79' + '.'.repeat(61),
+    'arrows, digits and Backspace edit the board and its one-line text', await page.inputValue('#question'));
+  await page.selectOption('#grid-size', '4');
+  await page.focus('#grid');
+  for (const key of ['g', 'ArrowRight', 'A', 'ArrowRight', 'h']) await page.keyboard.press(key);
+  check(JSON.stringify((await gridValues(page)).slice(0, 3)) === '[16,10,0]' && (await gridValues(page)).length === 256,
+    'a 16 x 16 board takes the letters a to g', JSON.stringify((await gridValues(page)).slice(0, 3)));
+
+  // forum_hardest_1106's first question, solved and stepped to its end.
+  const hardest = firstQuestion(join(corpus, 'forum_hardest_1106.txt'));
+  const native = nativeRecord(hardest, [...SOLVE_ARGS, '/N9']).record;
+  const nativeAnswer = nativeRecord(hardest, ['/Oj', '/N9']).record;
+  await page.fill('#question', hardest);
+  const givens = (await gridValues(page)).filter((v) => v > 0).length;
+  check(givens === nativeAnswer.givens, 'the pasted question shows its givens on the board', `${givens} != ${nativeAnswer.givens}`);
+  await page.click('#solve');
+  await idle(page);
+  const verdict = await page.$eval('#verdict', (v) => ({ result: v.dataset.result, text: v.textContent }));
+  check(verdict.result === 'solved' && verdict.text === `Solved. Level: ${nativeAnswer.level}.`,
+    'forum_hardest_1106 #1 is solved at the native level', JSON.stringify(verdict));
+  let count = await stepCount(page);
+  check(count.n === native.steps.length && count.n > 0, 'the page has the native run\'s steps', `${count.n} != ${native.steps.length}`);
+
+  await page.click('#first');
+  count = await stepCount(page);
+  check(count.k === 0 && (await gridValues(page)).filter((v) => v > 0).length === givens, 'First shows the question');
+  await page.click('#step');
+  const first = native.steps[0];
+  const side = 9;
+  const current = await page.$$eval('#grid .cell.current', (cells) => cells.map((c) => [c.id, Number(c.dataset.value)]));
+  check(JSON.stringify(current) === JSON.stringify([[`cell-${(first[0] - 1) * side + first[1] - 1}`, first[2]]]),
+    'step 1 highlights its placed cell with its number', JSON.stringify(current));
+  const unitCount = await page.$$eval('#grid .cell.unit', (cells) => cells.length);
+  check(unitCount === 8, 'step 1 highlights the rest of the unit of its reason', `${unitCount} cells (${first[4]})`);
+  const stepText = await page.textContent('#step-text');
+  const sentence = first[5].slice(first[5].indexOf(': ') + 2);
+  check(stepText.includes(sentence) && stepText.includes(`r${first[0]}c${first[1]} = ${first[2]}`),
+    'step 1 shows its cell and reason beside the board', stepText);
+  check(await page.textContent('#step-count') === `Step 1 of ${native.steps.length}`, '"Step 1 of n" is shown');
+
+  // Candidates on the board of step 1: the numbers the units still allow.
+  await page.click('#candidates');
+  const afterOne = valuesOf(hardest.trim());
+  afterOne[(first[0] - 1) * side + first[1] - 1] = first[2];
+  const emptyCell = afterOne.indexOf(0);
+  const r = Math.floor(emptyCell / side);
+  const c = emptyCell % side;
+  const seen = new Set();
+  for (let k = 0; k < side; k++) {
+    seen.add(afterOne[r * side + k]);
+    seen.add(afterOne[k * side + c]);
+    seen.add(afterOne[(Math.floor(r / 3) * 3 + Math.floor(k / 3)) * side + Math.floor(c / 3) * 3 + (k % 3)]);
+  }
+  const expectedMarks = [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((v) => !seen.has(v)).join('');
+  const marks = await page.$eval(`#cell-${emptyCell}`, (cell) => cell.textContent);
+  check(marks === expectedMarks, 'Candidates shows what the row, column and box allow', `${marks} != ${expectedMarks}`);
+  await page.click('#candidates');
+
+  // Through every step to the end.
+  for (let k = 1; k < native.steps.length; k++) await page.click('#step');
+  count = await stepCount(page);
+  check(count.k === count.n && await page.isDisabled('#step'), 'Step walks to the last step and stops there');
+  const finalGrid = await gridValues(page);
+  check(finalGrid.join('') === valuesOf(nativeAnswer.solution).join(''),
+    'the board after the last step is the native answer', finalGrid.join(''));
+
+  // A stepped board for the build folder, and a look at it.
+  await page.click('#first');
+  for (let k = 0; k < 12; k++) await page.click('#step');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  const shot = join(dirname(web), 'page-step.png');
+  await page.screenshot({ path: shot });
+  console.log(`screenshot: ${shot}`);
+
+  // Redundant givens: the page marks what /R lists.
+  const redundantText = readFileSync(join(here, 'redundant.txt'), 'utf8');
+  const redundantNative = nativeRecord(redundantText, [...SOLVE_ARGS, '/N9']).record;
+  await solveText(page, redundantText);
+  await page.click('#redundant');
+  const marked = await page.$$eval('#grid .cell.redundant', (cells) => cells.map((cell) => cell.id).sort());
+  const listed = redundantNative.redundancy.flat().map(([row, col]) => `cell-${(row - 1) * 9 + col - 1}`).sort();
+  check(listed.length > 0 && JSON.stringify(marked) === JSON.stringify(listed), 'Redundant marks the givens /R lists',
+    `${marked} != ${listed}`);
+  await page.click('#redundant');
+
+  // The verdicts of a vague and a contradictory question.
+  const vague = await solveText(page, readFileSync(join(here, 'vague.txt'), 'utf8'));
+  check(vague.result === 'vague' && vague.text.startsWith('Vague:'), 'a question with two answers is vague', JSON.stringify(vague));
+  const differ = await page.$$eval('#grid .cell.differ', (cells) => cells.map((cell) => cell.id).sort());
+  check(JSON.stringify(differ) === JSON.stringify(['cell-9', 'cell-10', 'cell-45', 'cell-46'].sort()),
+    'the cells where the two answers differ are outlined', differ.join(' '));
+  const contradiction = await solveText(page, readFileSync(join(here, 'contradiction.txt'), 'utf8'));
+  check(contradiction.result === 'contradiction' && contradiction.text.startsWith('Contradiction:'),
+    'a question without an answer is a contradiction', JSON.stringify(contradiction));
+  const error = await solveText(page, '1 2 3\n');
+  check(error.text.startsWith('The engine ended without an answer (status 8)') && error.text.includes('9 or 16 or 25'),
+    'a text that is no question shows the reader\'s message', error.text);
+
+  // Make a 9 x 9 question, remake it natively from the seed shown, solve it.
+  await page.selectOption('#make-size', '3');
+  await page.selectOption('#level', '2');
+  await page.click('#make');
+  await idle(page);
+  const command = await page.textContent('#made-command');
+  const made = /^vok \/G1\/2\/3 \/S(\d+)$/.exec(command);
+  if (check(made !== null, 'Make shows the command line that makes the question again', command)) {
+    const line = (await page.inputValue('#question')).trim();
+    const remade = nativeRecord(null, ['/G1/2/3', '/S' + made[1], '/Oj', '/N9']).record;
+    check(remade && remade.question === line, 'the native /G1 with the seed shown makes the same question', line);
+    const solved = await solveText(page, line);
+    check(solved.result === 'solved' && solved.text === 'Solved. Level: Medium.', 'the made question solves at its level', solved.text);
+    check(await page.isDisabled('#last'), 'a solve shows its last step');
+    check((await gridValues(page)).join('') === valuesOf(remade.solution).join(''), 'the made question\'s last step is its answer');
+  }
+
+  // Japanese: the switch, the reasons of a /Y9 run, remembered on reload.
+  await page.click('#language');
+  await idle(page);
+  check(await page.textContent('h1') === 'vok: ナンバープレース ソルバー', 'the language button switches to Japanese');
+  check((await page.textContent('#verdict')) === '解けました。レベル: Medium', 'the verdict is Japanese', await page.textContent('#verdict'));
+  await page.click('#first');
+  await page.click('#step');
+  const jaStep = await page.textContent('#step-text');
+  check(/[ぁ-んァ-ン]/.test(jaStep) && !/only|nowhere|empty cell/.test(jaStep), 'the step\'s reason is Japanese', jaStep);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('busy').hidden);
+  check(await page.textContent('h1') === 'vok: ナンバープレース ソルバー', 'the language is remembered');
+  await page.click('#language');
+  check(await page.textContent('h1') === 'vok: Number Place solver', 'and switches back to English');
+  const ja = await openPage('ja-JP');
+  check(await ja.page.textContent('h1') === 'vok: ナンバープレース ソルバー', 'a Japanese browser gets the Japanese page');
+  await ja.context.close();
+
+  // Stop: a long make is ended, and the engine runs again afterwards.
+  await page.selectOption('#make-size', '5');
+  await page.selectOption('#level', '5');
+  await page.click('#make');
+  await page.waitForTimeout(1500);
+  check(await page.evaluate(() => document.body.classList.contains('is-busy')), 'a 25 x 25 Hard++ make shows that it runs');
+  await page.click('#stop');
+  await idle(page, 5000);
+  check(await page.isDisabled('#stop') && !(await page.isDisabled('#solve')), 'Stop ends the run');
+
+  // A 25 x 25 question: the page's time against the native one (printed only).
+  const big = firstQuestion(join(corpus, 'generated_25x25.txt'));
+  const bigNative = nativeRecord(big, [...SOLVE_ARGS, '/N9']);
+  const bigVerdict = await solveText(page, big);
+  const pageMs = Number(await page.$eval('#timing', (t) => t.dataset.ms));
+  check(bigVerdict.result === 'solved' && (await gridValues(page)).join(',') === valuesOf(bigNative.record.solution).join(','),
+    'generated_25x25 #1 solves in the page to the native answer');
+  console.log(`25 x 25 solve: page ${pageMs.toFixed(0)} ms, native ${bigNative.ms.toFixed(0)} ms, ratio ${(pageMs / bigNative.ms).toFixed(2)}`);
+} catch (e) {
+  check(false, 'the checks ran to their end', e.stack || e);
+}
+
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed: ${failures.join('; ')}`);
+  await finish(1);
+}
+console.log('all checks passed');
+await finish(0);
