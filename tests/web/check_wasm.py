@@ -8,6 +8,7 @@ Runs the native vok and the same program compiled to WebAssembly
 corpus and on the bundled examples, with several option families, and
 compares standard output (records without their ms) and exit status byte for
 byte. Exit 77 (a skip) when node or the WebAssembly build is missing."""
+import concurrent.futures
 import os
 import re
 import shutil
@@ -106,20 +107,24 @@ def main():
         for name in sorted(os.listdir(examples)):
             if name.endswith('.txt'):
                 files.append(os.path.join(examples, name))
-        runs = differ = 0
+        jobs = []
         for path in files:
             families = FAMILIES + (TEXT_FAMILIES if os.path.dirname(path) != folder or 'top95' in path else [])
             for options in families:
                 extra = ['/M17'] if 'royle17' in path else []
-                command = [path, '/T999', '/Np'] + extra + options
-                a = run([native] + command)
-                b = run([node, script] + command)
-                runs += 1
+                jobs.append((path, options, [path, '/T999', '/Np'] + extra + options))
+
+        def both(job):
+            return run([native] + job[2]), run([node, script] + job[2])
+
+        differ = 0
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            for (path, options, _), (a, b) in zip(jobs, pool.map(both, jobs)):
                 if a != b:
                     differ += 1
                     print('DIFFER: %s %s (status %d against %d)' % (os.path.basename(path), ' '.join(options),
                                                                     a[0], b[0]))
-        print('%d runs, %d identical, %d differ' % (runs, runs - differ, differ))
+        print('%d runs, %d identical, %d differ' % (len(jobs), len(jobs) - differ, differ))
         return 1 if differ else 0
 
 
