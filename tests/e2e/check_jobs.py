@@ -38,6 +38,11 @@ MS_JSON = re.compile(rb'"ms":[0-9.]+')
 # CSV: ms is the field before the line end (no seed field without /G).
 MS_CSV = re.compile(rb',[0-9]+\.[0-9]{3}\r\n')
 
+# No time limit, and no progress lines: /J1 writes one on standard error when
+# a trial search runs past its interval (as it may under the thread
+# sanitizer on a busy machine), and more threads leave them out.
+NO_LIMIT = '/T999/99999'
+
 failures = []
 
 
@@ -89,7 +94,7 @@ def main():
     if quick:
         families = [(nine, []), (nine, ['/Oj']), (small, ['/P', '/R']), (sixteen, ['/Oj', '/P'])]
     for path, args in families:
-        ref = compare(vok, path, ['/T999'] + args, '%s %s' % (os.path.basename(path), ' '.join(args)))
+        ref = compare(vok, path, [NO_LIMIT] + args, '%s %s' % (os.path.basename(path), ' '.join(args)))
         if ref.returncode != 0:
             failures.append('%s %s: status %d' % (path, ' '.join(args), ref.returncode))
 
@@ -97,10 +102,10 @@ def main():
     with open(damaged, 'wb') as f:
         f.write(build(corpus)[0])
     for args in ([['/K', '/Oj']] if quick else [['/K'], ['/K', '/Oj'], ['/K', '/Oc'], ['/K', '/Y9']]):
-        compare(vok, damaged, ['/T999'] + args, 'damaged ' + ' '.join(args))
+        compare(vok, damaged, [NO_LIMIT] + args, 'damaged ' + ' '.join(args))
     # Without /K the first damaged question ends the run.
     for args in ([] if quick else [[], ['/Oj']]):
-        ref = compare(vok, damaged, ['/T999'] + args, 'damaged without /K ' + ' '.join(args))
+        ref = compare(vok, damaged, [NO_LIMIT] + args, 'damaged without /K ' + ' '.join(args))
         if ref.returncode != 8:
             failures.append('damaged without /K %s: status %d, not 8' % (' '.join(args), ref.returncode))
 
@@ -119,18 +124,18 @@ def main():
     with open(fewfile, 'wb') as f:
         f.writelines(lines)
     for args in ([[], ['/K', '/Oj']] if quick else [[], ['/Oj'], ['/Oc'], ['/K'], ['/K', '/Oj']]):
-        ref = compare(vok, fewfile, ['/T999'] + args, 'few givens ' + ' '.join(args))
+        ref = compare(vok, fewfile, [NO_LIMIT] + args, 'few givens ' + ' '.join(args))
         want = 0 if '/K' in args else 8
         if ref.returncode != want:
             failures.append('few givens %s: status %d, not %d' % (' '.join(args), ref.returncode, want))
     with open(fewfile, 'rb') as f:
         data = f.read()
-    compare(vok, '-', ['/T999'], 'few givens from standard input', data=data)
+    compare(vok, '-', [NO_LIMIT], 'few givens from standard input', data=data)
     if not quick:
-        compare(vok, '-', ['/T999', '/K'], 'few givens from standard input /K', data=data)
+        compare(vok, '-', [NO_LIMIT, '/K'], 'few givens from standard input /K', data=data)
         # /J and /J0: a thread per processor; /J1 is the run without /J.
-        compare(vok, nine, ['/T999'], 'one per processor', threads=('/J', '/J0'))
-        compare(vok, nine, ['/T999'], '/J1 and no /J', threads=('/J1',), reference=None)
+        compare(vok, nine, [NO_LIMIT], 'one per processor', threads=('/J', '/J0'))
+        compare(vok, nine, [NO_LIMIT], '/J1 and no /J', threads=('/J1',), reference=None)
 
     for name in (nine, small, damaged, fewfile):
         os.remove(name)
