@@ -1,14 +1,23 @@
 // Questions of one file solved by several threads (/Jn).
 //
-// One thread reads the questions, worker threads solve them, and the
-// calling thread writes each question's output whole, in the file's order.
-// Whatever a question prints, while it is read and while it is solved, goes
-// to a buffer of its own (an OutputCapture sends the messages there; the
-// worker's Solver writes there), so the bytes written are those of the run
-// without threads. An error that would end the process in a reading or
-// solving thread ends the capture instead; the writing thread writes the
-// output before it, then that error's own, and ends the process with its
-// status. Progress lines of long trial searches are left out.
+// Each worker thread in turn reads the next question, solves it, and writes
+// the output of the questions done at the front of the file's order: no
+// thread of its own reads or writes, so a question passes from hand to hand
+// only when a worker writes what another solved. Whatever a question prints,
+// while it is read and while it is solved, goes to the buffers of its slot
+// (an OutputCapture sends the messages there; the worker's Solver writes
+// there), so the bytes written are those of the run without threads. At most
+// 2n questions are held, in a ring of 2n slots whose buffers are kept from
+// one question to the next. An error that would end the process in a worker
+// ends the capture instead; the output before it is written, then that
+// error's own, and the calling thread ends the process with its status.
+// Progress lines of long trial searches are left out.
+//
+// Signals: the workers block every signal but the faults of the program
+// itself and SIGPIPE (a closed pipe acts on the thread that writes). The
+// calling thread takes the others with sigwait and lets each one take its
+// course between two records, so a record is never cut short; SIGCONT,
+// which acts when it is sent, is also how the workers wake it at the end.
 #include "app/jobs.h"
 
 #include <chrono>
@@ -17,7 +26,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
@@ -39,44 +47,58 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One question on its way: read, solved, written.
+// A slot of the ring: one question on its way, read, solved, written. Its
+// buffers are kept for the next question that takes the slot.
 struct Job {
-    FILE* out;  // what the question prints to standard output (with /O, its record)
-    char* outText;
-    size_t outLength;
-    FILE* err;  // what it prints to standard error
-    char* errText;
-    size_t errLength;
+    FILE* out = nullptr;  // what the question prints to standard output (with /O, its record)
+    char* outText = nullptr;
+    size_t outLength = 0;
+    FILE* err = nullptr;  // what it prints to standard error
+    char* errText = nullptr;
+    size_t errLength = 0;
     int question[kMaxCells];
     int edge;
     long index;
     long line;
     Clock::time_point start;
     double readMs;
-    bool toSolve;  // read whole: a worker solves it
+    bool toSolve;  // read whole: it is solved
     bool failed;
-    bool done;     // nothing more is added to its output
+    bool done;     // nothing more is added to its output (only under Pool::m)
     bool fatal;    // it ended the run: status, and whether the output was to be checked
     int status;
     bool checkout;
 };
 
 // The threads' meeting point. It is taken from the heap and never given
-// back: a run that ends with an error ends while the threads still wait.
+// back: a run that ends with an error ends while threads may still wait for
+// input.
 struct Pool {
     std::mutex m;
-    std::condition_variable toWorkers;  // a job to solve, or closing
-    std::condition_variable toWriter;   // the first job of `order` is done, or reading ended
-    std::condition_variable toReader;   // room for another job, or closing
-    std::deque<Job*> order;             // jobs read or being read, not yet written, in file order
-    std::deque<Job*> waiting;           // jobs to solve
-    size_t limit;                       // jobs held at a time
+    std::condition_variable room;  // a slot was freed, or reading ended
+    Job* slots;
+    size_t limit;          // slots: questions held at a time
+    size_t held = 0;       // slots taken, not yet written
+    long written = 0;      // questions written, in file order
+    bool writing = false;  // a worker writes the front of the ring
     bool readingDone = false;
-    bool closing = false;
+    bool closing = false;  // a question ended the run
+    Job* fatal = nullptr;  // that question
+    int running = 0;       // workers not yet stopped
+    int inRead = 0;        // workers reading or waiting to read
+    int failed = 0;
+    pthread_t caller;
 
+    // Reading, one worker at a time, in file order.
+    std::mutex readLock;
+    long taken = 0;  // slots handed out in file order
+    bool endOfInput = false;
     FILE* file;
-    int solveFlags;
     long read = 0;
+
+    // Held while a record is written: a signal then waits.
+    std::mutex writeLock;
+    int solveFlags;
 };
 
 FILE* openNull() {
@@ -85,12 +107,16 @@ FILE* openNull() {
     return f;
 }
 
-Job* newJob() {
-    Job* job = new Job();
-    job->out = open_memstream(&job->outText, &job->outLength);
-    job->err = open_memstream(&job->errText, &job->errLength);
-    if (!job->out || !job->err) ustorageshortage(kStreamBytes);
-    return job;
+// Makes the slot ready for a question: empty buffers, no results.
+void clearJob(Job& job) {
+    if (!job.out) job.out = open_memstream(&job.outText, &job.outLength);
+    if (!job.err) job.err = open_memstream(&job.errText, &job.errLength);
+    if (!job.out || !job.err) ustorageshortage(kStreamBytes);
+    job.toSolve = false;
+    job.failed = false;
+    job.fatal = false;
+    job.status = 0;
+    job.checkout = false;
 }
 
 double msSince(Clock::time_point start) {
@@ -123,58 +149,62 @@ void errorRecord(QuestionRecord& r, const QuestionRecovery& recovery, bool while
     std::snprintf(r.message, sizeof r.message, "%s", recovery.text);
 }
 
-// Signals go to the writing thread, which holds them back while it writes a
-// record: the other threads block them all.
-void blockSignals() {
-    sigset_t all;
-    sigfillset(&all);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&all, sig);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+// The signals that wait for the calling thread: all but the faults of the
+// program itself and SIGPIPE.
+sigset_t heldSignals() {
+    sigset_t held;
+    sigfillset(&held);
+    for (int sig : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS}) sigdelset(&held, sig);
+    return held;
 }
 
-// ---- Reading
-
-struct Reader {
+struct Worker {
     Pool* pool;
+    Solver solver;
+    Board board;
     OutputCapture capture;
     QuestionRecovery recovery;
     QuestionRecord record;
+    Outcome outcome;
     FILE* null;  // the text of record output goes nowhere
+    bool stopped = false;  // under Pool::m
 };
+
+// ---- Reading
 
 enum ReadOutcome { roQuestion, roError, roEnd, roFatal };
 
 // Reads the next question into job, its echo and messages into job's
-// buffers.
-ReadOutcome readJob(Reader& rd, Job& job) {
-    Pool& pool = *rd.pool;
-    rd.capture.out = recordFormat ? rd.null : job.out;
-    rd.capture.err = job.err;
-    rd.capture.checkout = false;
-    ucapture(&rd.capture);
-    if (setjmp(rd.capture.exit) != 0) {
+// buffers. Under the pool's read lock.
+ReadOutcome readJob(Worker& w, Job& job) {
+    Pool& pool = *w.pool;
+    w.capture.out = recordFormat ? w.null : job.out;
+    w.capture.err = job.err;
+    w.capture.checkout = false;
+    ucapture(&w.capture);
+    if (setjmp(w.capture.exit) != 0) {
         ucapture(nullptr);
         questionRecovery = nullptr;
         job.fatal = true;
-        job.status = rd.capture.status;
-        job.checkout = rd.capture.checkout;
+        job.status = w.capture.status;
+        job.checkout = w.capture.checkout;
         return roFatal;
     }
     if (keepGoing) {
-        rd.recovery.silent = recordFormat != 0;
-        rd.recovery.utf8 = recordFormat == 'j';
-        questionRecovery = &rd.recovery;
+        w.recovery.silent = recordFormat != 0;
+        w.recovery.utf8 = recordFormat == 'j';
+        questionRecovery = &w.recovery;
         umemmark();
-        if (setjmp(rd.recovery.jump) != 0) {
+        if (setjmp(w.recovery.jump) != 0) {
             // An error of this question: it fails alone, reading goes on.
             ureleasesincemark();
             job.index = ++pool.read;
             job.failed = true;
             if (recordFormat) {
-                errorRecord(rd.record, rd.recovery, true, job, nullptr);
-                rd.record.index = job.index;
-                rd.record.ms = msSince(job.start);
-                writeRecord(job.out, recordFormat, rd.record);
+                errorRecord(w.record, w.recovery, true, job, nullptr);
+                w.record.index = job.index;
+                w.record.ms = msSince(job.start);
+                writeRecord(job.out, recordFormat, w.record);
             }
             ucapture(nullptr);
             questionRecovery = nullptr;
@@ -182,7 +212,7 @@ ReadOutcome readJob(Reader& rd, Job& job) {
         }
     }
     job.start = Clock::now();
-    if (recordFormat) beginRecord(rd.record);
+    if (recordFormat) beginRecord(w.record);
     const int rc = readQuestion(pool.file, job.question);
     ucapture(nullptr);
     questionRecovery = nullptr;
@@ -194,52 +224,9 @@ ReadOutcome readJob(Reader& rd, Job& job) {
     return roQuestion;
 }
 
-void readerThread(Reader* rd) {
-    blockSignals();
-    Pool& pool = *rd->pool;
-    for (;;) {
-        {
-            // A full pool is refilled when half of it is written: fewer
-            // wake-ups than one per question.
-            std::unique_lock<std::mutex> hold(pool.m);
-            if (pool.order.size() >= pool.limit)
-                pool.toReader.wait(hold, [&] { return pool.closing || pool.order.size() <= pool.limit / 2; });
-            if (pool.closing) return;
-        }
-        Job* job = newJob();
-        {
-            std::lock_guard<std::mutex> hold(pool.m);
-            pool.order.push_back(job);
-        }
-        const ReadOutcome outcome = readJob(*rd, *job);
-        std::lock_guard<std::mutex> hold(pool.m);
-        if (outcome == roQuestion) {
-            job->toSolve = true;
-            pool.waiting.push_back(job);
-            pool.toWorkers.notify_one();
-        } else {
-            job->done = true;
-        }
-        if (outcome == roEnd || outcome == roFatal) pool.readingDone = true;
-        if (pool.readingDone || (job->done && job == pool.order.front())) pool.toWriter.notify_one();
-        if (pool.readingDone) return;
-    }
-}
-
 // ---- Solving
 
-struct Worker {
-    Pool* pool;
-    Solver solver;
-    Board board;
-    OutputCapture capture;
-    QuestionRecovery recovery;
-    QuestionRecord record;
-    Outcome outcome;
-    FILE* null;
-};
-
-// Solves job; false when an error ended the run (the worker then stops).
+// Solves job; false when an error ended the run.
 bool solveJob(Worker& w, Job& job) {
     Solver& s = w.solver;
     FILE* const text = recordFormat ? w.null : job.out;
@@ -276,7 +263,7 @@ bool solveJob(Worker& w, Job& job) {
             }
             ucapture(nullptr);
             questionRecovery = nullptr;
-                return true;
+            return true;
         }
     }
     const int result = solveQuestion(s, w.pool->solveFlags, job.question, w.board);
@@ -293,47 +280,35 @@ bool solveJob(Worker& w, Job& job) {
     return true;
 }
 
-void workerThread(Worker* w) {
-    blockSignals();
-    Pool& pool = *w->pool;
-    for (;;) {
-        Job* job;
-        {
-            std::unique_lock<std::mutex> hold(pool.m);
-            pool.toWorkers.wait(hold, [&] { return pool.closing || !pool.waiting.empty(); });
-            if (pool.closing) return;
-            job = pool.waiting.front();
-            pool.waiting.pop_front();
-        }
-        const bool goOn = solveJob(*w, *job);
-        {
-            std::lock_guard<std::mutex> hold(pool.m);
-            job->done = true;
-            if (job == pool.order.front()) pool.toWriter.notify_one();  // the writer waits for the first
-        }
-        if (!goOn) return;
-    }
-}
-
 // ---- Writing
 
-// Takes the text of a job's buffer; a buffer that could not grow is storage
-// that ran out.
-void closeBuffer(FILE* f, size_t& length) {
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) ustorageshortage(static_cast<uint32_t>(length + 1));
+// Brings a buffer's text up to date; a buffer that could not grow is
+// storage that ran out.
+void takeBuffer(FILE* f, const size_t& length) {
+    if (std::fflush(f) != 0 || std::ferror(f)) ustorageshortage(static_cast<uint32_t>(length + 1));
 }
 
-void writeJob(Job& job, FILE* recordOut) {
-    closeBuffer(job.out, job.outLength);
-    closeBuffer(job.err, job.errLength);
+// Empties a buffer for the next question; one grown past a megabyte is
+// given back.
+void emptyBuffer(FILE*& f, char*& text, size_t length) {
+    if (length > (1u << 20)) {
+        std::fclose(f);
+        std::free(text);
+        f = nullptr;
+        text = nullptr;
+        return;
+    }
+    std::fseek(f, 0, SEEK_SET);
+}
+
+void writeJob(Pool& pool, Job& job, FILE* recordOut) {
+    takeBuffer(job.out, job.outLength);
+    takeBuffer(job.err, job.errLength);
     if (recordOut) {
         if (job.outLength != 0) {
-            uholdsignals();
+            std::lock_guard<std::mutex> whole(pool.writeLock);
             std::fwrite(job.outText, 1, job.outLength, recordOut);
             flushRecords(recordOut);
-            ureleasesignals();
         }
     } else {
         std::fwrite(job.outText, 1, job.outLength, stdout);
@@ -342,8 +317,128 @@ void writeJob(Job& job, FILE* recordOut) {
         std::fflush(stdout);
         std::fwrite(job.errText, 1, job.errLength, stderr);
     }
-    std::free(job.outText);
-    std::free(job.errText);
+    emptyBuffer(job.out, job.outText, job.outLength);
+    emptyBuffer(job.err, job.errText, job.errLength);
+}
+
+FILE* recordTarget = nullptr;
+
+// Wakes the calling thread when the run is over for the workers.
+void wakeCaller(Pool& pool) {
+    if (pool.running == 0 || (pool.closing && pool.running == pool.inRead)) pthread_kill(pool.caller, SIGCONT);
+}
+
+// Writes the questions done at the front of the ring, unless another worker
+// already does. Under hold, which it lets go while it writes.
+void writeInOrder(Pool& pool, std::unique_lock<std::mutex>& hold) {
+    if (pool.writing) return;
+    pool.writing = true;
+    while (!pool.closing) {
+        size_t count = 0;
+        while (count < pool.held && pool.slots[(pool.written + count) % pool.limit].done) ++count;
+        if (count == 0) break;
+        hold.unlock();
+        int failed = 0;
+        Job* fatal = nullptr;
+        for (size_t i = 0; i < count; ++i) {
+            Job& job = pool.slots[(pool.written + i) % pool.limit];
+            writeJob(pool, job, recordTarget);
+            if (job.fatal) {
+                fatal = &job;
+                count = i + 1;
+                break;
+            }
+            if (job.toSolve) uerrcheckout();
+            if (job.failed) ++failed;
+        }
+        hold.lock();
+        for (size_t i = 0; i < count; ++i) pool.slots[(pool.written + i) % pool.limit].done = false;
+        pool.written += static_cast<long>(count);
+        pool.held -= count;
+        pool.failed += failed;
+        pool.room.notify_all();
+        if (fatal) {
+            // The run ends here, as it would have without threads: the
+            // other workers finish the questions in hand and stop.
+            pool.fatal = fatal;
+            pool.closing = true;
+        }
+    }
+    pool.writing = false;
+}
+
+void workerThread(Worker* w) {
+    const sigset_t held = heldSignals();
+    pthread_sigmask(SIG_SETMASK, &held, nullptr);
+    Pool& pool = *w->pool;
+    std::unique_lock<std::mutex> hold(pool.m);
+    for (;;) {
+        pool.room.wait(hold, [&] { return pool.closing || pool.readingDone || pool.held < pool.limit; });
+        if (pool.closing || pool.readingDone) break;
+        ++pool.held;
+        ++pool.inRead;
+        hold.unlock();
+
+        Job* job = nullptr;
+        ReadOutcome outcome = roEnd;
+        {
+            std::lock_guard<std::mutex> reading(pool.readLock);
+            if (!pool.endOfInput) {
+                job = &pool.slots[pool.taken % static_cast<long>(pool.limit)];
+                ++pool.taken;
+                clearJob(*job);
+                outcome = readJob(*w, *job);
+                if (outcome == roEnd || outcome == roFatal) pool.endOfInput = true;
+            }
+        }
+        bool solved = true;
+        if (job && outcome == roQuestion) {
+            job->toSolve = true;
+            solved = solveJob(*w, *job);
+        }
+
+        hold.lock();
+        --pool.inRead;
+        if (!job) {
+            --pool.held;  // nothing left to read
+            pool.room.notify_all();
+            continue;
+        }
+        job->done = true;
+        if (outcome == roEnd || outcome == roFatal || !solved) {
+            // Nothing after this question is read.
+            pool.readingDone = true;
+            pool.room.notify_all();
+        }
+        writeInOrder(pool, hold);
+    }
+    w->stopped = true;
+    --pool.running;
+    wakeCaller(pool);
+}
+
+// The calling thread waits for the workers to stop (or, when a question
+// ended the run, for all of them that do not wait for input), acting on
+// the signals that come meanwhile.
+void awaitWorkers(Pool& pool) {
+    sigset_t held = heldSignals();
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(pool.m);
+            if (pool.running == 0 || (pool.closing && pool.running == pool.inRead)) return;
+        }
+        int sig = 0;
+        if (sigwait(&held, &sig) != 0 || sig == SIGCONT) continue;
+        // Between two records: the signal is raised again for this thread
+        // and acts as it would have, then is held again.
+        std::lock_guard<std::mutex> whole(pool.writeLock);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        pthread_kill(pthread_self(), sig);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        pthread_sigmask(SIG_BLOCK, &one, nullptr);
+    }
 }
 
 }  // namespace
@@ -355,15 +450,21 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
 
     Pool* pool = new Pool();
     pool->limit = 2 * static_cast<size_t>(threads);
+    pool->slots = new Job[pool->limit];
     pool->file = file;
     pool->solveFlags = solveFlags;
+    pool->caller = pthread_self();
+    recordTarget = recordOut;
 
-    Reader* reader = new Reader();
-    reader->pool = pool;
-    reader->null = openNull();
+    // The workers start with every signal but the faults and SIGPIPE held;
+    // so does this thread until they stop.
+    const sigset_t held = heldSignals();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+
     std::vector<Worker*> crew;
     std::vector<std::thread*> workers;
-    std::thread* readerRun = new std::thread(readerThread, reader);
+    pool->running = threads;
     for (int i = 0; i < threads; ++i) {
         Worker* w = new Worker();
         crew.push_back(w);
@@ -377,59 +478,45 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
         w->solver.outcome = &w->outcome;
         w->solver.explain = explainSteps;
         w->null = openNull();
-        workers.push_back(new std::thread(workerThread, w));
     }
+    for (Worker* w : crew) workers.push_back(new std::thread(workerThread, w));
 
-    JobCounts counts = {0, 0};
-    for (;;) {
-        Job* job;
-        {
-            std::unique_lock<std::mutex> hold(pool->m);
-            pool->toWriter.wait(hold, [&] {
-                return pool->order.empty() ? pool->readingDone : pool->order.front()->done;
-            });
-            if (pool->order.empty()) break;
-            job = pool->order.front();
-            pool->order.pop_front();
-            if (pool->order.size() == pool->limit / 2) pool->toReader.notify_one();
-        }
-        writeJob(*job, recordOut);
-        if (job->fatal) {
-            // The run ends here, as it would have without threads: the
-            // workers finish the questions in hand and stop.
+    awaitWorkers(*pool);
+    if (pool->fatal) {
+        // Workers that wait for input are left to the end of the process.
+        for (size_t i = 0; i < crew.size(); ++i) {
+            bool stopped;
             {
                 std::lock_guard<std::mutex> hold(pool->m);
-                pool->closing = true;
-                pool->toWorkers.notify_all();
-                pool->toReader.notify_all();
+                stopped = crew[i]->stopped;
             }
-            for (std::thread* t : workers) t->join();
-            readerRun->detach();  // it may wait for input
-            if (job->checkout) uerrcheckout();
-            uexit(job->status);
+            if (stopped)
+                workers[i]->join();
+            else
+                workers[i]->detach();
         }
-        if (job->toSolve) uerrcheckout();
-        if (job->failed) ++counts.failed;
-        delete job;
-    }
-    {
-        std::lock_guard<std::mutex> hold(pool->m);
-        pool->closing = true;
-        pool->toWorkers.notify_all();
+        if (pool->fatal->checkout) uerrcheckout();
+        uexit(pool->fatal->status);
     }
     for (std::thread* t : workers) {
         t->join();
         delete t;
     }
-    readerRun->join();
-    delete readerRun;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     for (Worker* w : crew) {
         std::fclose(w->null);
         delete w;
     }
-    std::fclose(reader->null);
-    delete reader;
-    counts.read = static_cast<int>(pool->read);
+    for (size_t i = 0; i < pool->limit; ++i) {
+        Job& job = pool->slots[i];
+        if (job.out) std::fclose(job.out);
+        if (job.err) std::fclose(job.err);
+        std::free(job.outText);
+        std::free(job.errText);
+    }
+    delete[] pool->slots;
+    JobCounts counts = {static_cast<int>(pool->read), pool->failed};
     delete pool;
+    recordTarget = nullptr;
     return counts;
 }

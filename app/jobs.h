@@ -9,11 +9,12 @@ struct JobCounts {
     int failed;
 };
 
-// Reads the questions of file in a thread of its own, solves them in
-// `threads` worker threads on solvers of their own, and writes the output
-// of each question whole, in the file's order, from the calling thread:
-// text to standard output, or with record output (/Oc, /Oj) the records to
-// recordOut. solveFlags are the flags of every solve. At most 2 * threads
-// questions are held at a time. An error that ends the run ends it when the
-// output before it is written, with the status it has alone.
+// Solves the questions of file in `threads` worker threads on solvers of
+// their own; each worker reads the next question, solves it, and writes the
+// output of the questions done at the front, so each question's output is
+// written whole, in the file's order: text to standard output, or with
+// record output (/Oc, /Oj) the records to recordOut. solveFlags are the
+// flags of every solve. At most 2 * threads questions are held at a time.
+// An error that ends the run ends it when the output before it is written,
+// with the status it has alone.
 JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads);
