@@ -88,6 +88,9 @@ struct Pool {
     int inRead = 0;        // workers reading or waiting to read
     int failed = 0;
     pthread_t caller;
+#ifdef __EMSCRIPTEN__
+    std::condition_variable over;  // the calling thread waits for the workers
+#endif
 
     // Reading, one worker at a time, in file order.
     std::mutex readLock;
@@ -323,9 +326,15 @@ void writeJob(Pool& pool, Job& job, FILE* recordOut) {
 
 FILE* recordTarget = nullptr;
 
+bool workersOver(const Pool& pool) { return pool.running == 0 || (pool.closing && pool.running == pool.inRead); }
+
 // Wakes the calling thread when the run is over for the workers.
 void wakeCaller(Pool& pool) {
-    if (pool.running == 0 || (pool.closing && pool.running == pool.inRead)) pthread_kill(pool.caller, SIGCONT);
+#ifdef __EMSCRIPTEN__
+    if (workersOver(pool)) pool.over.notify_one();
+#else
+    if (workersOver(pool)) pthread_kill(pool.caller, SIGCONT);
+#endif
 }
 
 // Writes the questions done at the front of the ring, unless another worker
@@ -421,11 +430,16 @@ void workerThread(Worker* w) {
 // ended the run, for all of them that do not wait for input), acting on
 // the signals that come meanwhile.
 void awaitWorkers(Pool& pool) {
+#ifdef __EMSCRIPTEN__
+    // No signals there.
+    std::unique_lock<std::mutex> hold(pool.m);
+    pool.over.wait(hold, [&] { return workersOver(pool); });
+#else
     sigset_t held = heldSignals();
     for (;;) {
         {
             std::lock_guard<std::mutex> hold(pool.m);
-            if (pool.running == 0 || (pool.closing && pool.running == pool.inRead)) return;
+            if (workersOver(pool)) return;
         }
         int sig = 0;
         if (sigwait(&held, &sig) != 0 || sig == SIGCONT) continue;
@@ -439,6 +453,7 @@ void awaitWorkers(Pool& pool) {
         pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
         pthread_sigmask(SIG_BLOCK, &one, nullptr);
     }
+#endif
 }
 
 }  // namespace
