@@ -136,9 +136,19 @@ const browser = await chromium.connectOverCDP(endpoint);
 
 async function finish(code) {
   try { await browser.close(); } catch (e) { /* already gone */ }
-  browserProcess.kill();
+  // Chromium writes to its profile until it has ended: wait for that (at
+  // most 10 s) before the profile is removed.
+  if (browserProcess.exitCode === null && browserProcess.signalCode === null) {
+    const ended = new Promise((ok) => browserProcess.once('exit', ok));
+    browserProcess.kill();
+    await Promise.race([ended, new Promise((ok) => setTimeout(ok, 10000))]);
+  }
   server.close();
-  rmSync(profile, { recursive: true, force: true });
+  try {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  } catch (e) {
+    console.log(`note: the profile ${profile} was left: ${e.message}`);
+  }
   rmSync(scratch, { recursive: true, force: true });
   process.exit(code);
 }
