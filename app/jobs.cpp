@@ -57,17 +57,17 @@ struct Job {
     char* errText = nullptr;
     size_t errLength = 0;
     int question[kMaxCells];
-    int edge;
-    long index;
-    long line;
+    int edge = 0;
+    long index = 0;
+    long line = 0;
     Clock::time_point start;
-    double readMs;
-    bool toSolve;  // read whole: it is solved
-    bool failed;
-    bool done;     // nothing more is added to its output (only under Pool::m)
-    bool fatal;    // it ended the run: status, and whether the output was to be checked
-    int status;
-    bool checkout;
+    double readMs = 0;
+    bool toSolve = false;  // read whole: it is solved
+    bool failed = false;
+    bool done = false;     // nothing more is added to its output (only under Pool::m)
+    bool fatal = false;    // it ended the run: status, and whether the output was to be checked
+    int status = 0;
+    bool checkout = false;
 };
 
 // The threads' meeting point. It is taken from the heap and never given
