@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Record runs (/Oc, /Oj) at their edges:
 - a SIGTERM that arrives while a large record is written to a slow reader
-  takes effect after the record's line break: only whole lines come out;
+  takes effect after the record's line break: only whole lines come out
+  (also with /J2, where a worker writes and the run's thread takes the
+  signal);
 - standard output closed: status 74 and "vok: write error: ...";
 - the C library's stream open failing for want of storage (ENOMEM, from a
   preloaded library): the storage shortage line and status 71;
@@ -48,10 +50,10 @@ def whole_json_lines(name, data):
             failures.append("%s: line %d is no JSON object: %r" % (name, n, line[:80]))
 
 
-def sigterm_while_writing(vok, big):
+def sigterm_while_writing(vok, big, more):
     # The record of this 16 x 16 question under /R2 is about 190 KB: the pipe
     # (64 KB) fills and vok waits in the middle of the record.
-    p = subprocess.Popen([vok, big, "/R2", "/Oj"], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    p = subprocess.Popen([vok, big, "/R2", "/Oj"] + more, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE)
     first = os.read(p.stdout.fileno(), 4096)  # the record has begun
     time.sleep(0.5)
@@ -60,9 +62,10 @@ def sigterm_while_writing(vok, big):
     rest = p.stdout.read()
     p.wait(timeout=60)
     data = first + rest
-    check("SIGTERM while a record is written: status", p.returncode, -signal.SIGTERM)
-    check("SIGTERM while a record is written: records", data.count(b"\n"), 1)
-    whole_json_lines("SIGTERM while a record is written", data)
+    name = " ".join(["SIGTERM while a record is written"] + more)
+    check(name + ": status", p.returncode, -signal.SIGTERM)
+    check(name + ": records", data.count(b"\n"), 1)
+    whole_json_lines(name, data)
 
 
 def closed_output(vok, big):
@@ -175,7 +178,8 @@ def main():
     peak = os.path.abspath(sys.argv[5])
     with open(vok, "rb") as f:
         sanitized = b"__asan_init" in f.read()
-    sigterm_while_writing(vok, big)
+    for more in ([], ["/J2"]):
+        sigterm_while_writing(vok, big, more)
     closed_output(vok, big)
     enomem_open(vok, preload)
     if sanitized:
