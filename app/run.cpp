@@ -168,8 +168,13 @@ int solveFile(const char* fileName) {
     loop.read = 0;
     loop.failed = 0;
     if (jobThreads > 1) {
-        const JobCounts counts =
-            solveInParallel(file, recordOut, static_cast<int>(runFlags & rfSolveMask), jobThreads);
+        // Threads beyond the processors would only take turns, and one put
+        // aside holding the question that the file's order waits for stalls
+        // the others: at most one thread per online processor.
+        long online = sysconf(_SC_NPROCESSORS_ONLN);
+        int threads = jobThreads;
+        if (online >= 1 && threads > online) threads = static_cast<int>(online);
+        const JobCounts counts = solveInParallel(file, recordOut, static_cast<int>(runFlags & rfSolveMask), threads);
         loop.read = counts.read;
         loop.failed = counts.failed;
     } else {
