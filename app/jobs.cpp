@@ -14,7 +14,8 @@
 // Progress lines of long trial searches are left out.
 //
 // Signals: the workers block every signal but the faults of the program
-// itself and SIGPIPE (a closed pipe acts on the thread that writes). The
+// itself, SIGPIPE (a closed pipe acts on the thread that writes) and the
+// terminal's SIGTTIN and SIGTTOU. The
 // calling thread takes the others with sigwait and lets each one take its
 // course between two records, so a record is never cut short; SIGCONT,
 // which acts when it is sent, is also how the workers wake it at the end.
@@ -377,7 +378,12 @@ void writeInOrder(Pool& pool, std::unique_lock<std::mutex>& hold) {
 }
 
 void workerThread(Worker* w) {
-    const sigset_t held = heldSignals();
+    // A worker that reads or writes the terminal from the background stops
+    // the run as a run without threads would (the terminal tells the thread
+    // that reads or writes, and a thread that held these would get an error).
+    sigset_t held = heldSignals();
+    sigdelset(&held, SIGTTIN);
+    sigdelset(&held, SIGTTOU);
     pthread_sigmask(SIG_SETMASK, &held, nullptr);
     Pool& pool = *w->pool;
     std::unique_lock<std::mutex> hold(pool.m);
