@@ -54,6 +54,7 @@ struct Board {
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
     int32_t lineOfSingle;   // lkRow or lkCol: the line in which m3 found its latest single
+    int32_t cycle;          // solveBoard's current cycle; when it has returned, the cycle it ended in
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
