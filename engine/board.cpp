@@ -47,8 +47,13 @@ int normaliseQuestion(const Geometry& g, int* question) {
 
 namespace {
 
-// Zeroes a Board up to its candidate planes, which count only once built.
-void clearBoard(Board& b) { std::memset(static_cast<void*>(&b), 0, offsetof(Board, rowCand)); }
+// Zeroes a Board's header, its cells in use and its line data. The
+// candidate planes and open numbers count only once built, and cells beyond
+// the size in use are never read.
+void clearBoard(Board& b, int cells) {
+    std::memset(static_cast<void*>(&b), 0, offsetof(Board, cells) + static_cast<size_t>(cells) * sizeof(Cell));
+    std::memset(b.lineMask, 0, sizeof b.lineMask + sizeof b.lineCount);
+}
 
 }  // namespace
 
@@ -56,7 +61,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
     const Geometry& g = *s.geo;
     s.trace = (flags & sfTrace) != 0;
     const bool bad = (flags & sfNormalise) && normaliseQuestion(g, question) != 0;
-    clearBoard(b);
+    clearBoard(b, g.cells);
     b.geo = &g;
     b.solver = &s;
     // Nothing was placed: the question shows as an empty board.

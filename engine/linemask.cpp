@@ -20,15 +20,22 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     uint32_t single[N];
     uint32_t any = 0;
     for (int x = 0; x < N; ++x) {
-        const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
+        const uint32_t* at = open + (x / BS) * BS * N + (x % BS) * BS;
         uint32_t once = 0, twice = 0;
-        for (int r = r0; r < r0 + BS; ++r)
-            for (int c = c0; c < c0 + BS; ++c) {
-                const uint32_t o = open[r * N + c] & numbers;
-                twice |= once & o;
-                once |= o;
+#pragma GCC unroll 5
+        for (int r = 0; r < BS; ++r) {
+            // The row's cells in the box, then the row with the rows above.
+            uint32_t rowOnce = 0, rowTwice = 0;
+#pragma GCC unroll 5
+            for (int c = 0; c < BS; ++c) {
+                const uint32_t o = at[r * N + c];
+                rowTwice |= rowOnce & o;
+                rowOnce |= o;
             }
-        single[x] = once & ~twice;
+            twice |= rowTwice | (once & rowOnce);
+            once |= rowOnce;
+        }
+        single[x] = once & ~twice & numbers;
         if (single[x] != 0) {
             any |= single[x];
             numbers = (any & -any) - 1;
