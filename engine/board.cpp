@@ -191,6 +191,9 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const int peerCount = g.peerCount;
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
+    // The boxes of the row and of the column.
+    static const uint32_t stacks[kMaxBoxSize + 1] = {0, 0, 0, 0x49, 0x1111, 0x108421};
+    b.boxStale |= ((1u << g.edge) - 1) << (box - box % g.edge) | stacks[g.edge] << (box % g.edge);
     for (int p = 0; p < peerCount; ++p) {
         b.lineOpen[peers[p]] &= ~bit;
         dropOnPlace(b, peers[p], bit, result, conflict);
@@ -236,6 +239,7 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkCol][g.cellCol[i]] |
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
+    b.boxStale = ~0u;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {

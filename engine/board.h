@@ -55,6 +55,10 @@ struct Board {
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
     int32_t lineOfSingle;   // lkRow or lkCol: the line in which m3 found its latest single
     int32_t cycle;          // solveBoard's current cycle; when it has returned, the cycle it ended in
+    // m2b's numbers with exactly one open cell per box, as last seen, and
+    // the boxes whose open numbers changed since (bit x for box x).
+    uint32_t boxStale;
+    uint32_t boxSingle[kMaxSide];
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

@@ -15,11 +15,10 @@ template <int BS>
 int m2bOfSize(Board& b, uint32_t numbers) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
-    // The numbers with exactly one open cell in each box; once a number is
-    // found, later boxes only look for lower ones.
-    uint32_t single[N];
-    uint32_t any = 0;
-    for (int x = 0; x < N; ++x) {
+    // The numbers with exactly one open cell in each box, seen again in the
+    // boxes whose open numbers changed.
+    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
+        const int x = __builtin_ctz(stale);
         const uint32_t* at = open + (x / BS) * BS * N + (x % BS) * BS;
         uint32_t once = 0, twice = 0;
 #pragma GCC unroll 5
@@ -35,18 +34,18 @@ int m2bOfSize(Board& b, uint32_t numbers) {
             twice |= rowTwice | (once & rowOnce);
             once |= rowOnce;
         }
-        single[x] = once & ~twice & numbers;
-        if (single[x] != 0) {
-            any |= single[x];
-            numbers = (any & -any) - 1;
-        }
+        b.boxSingle[x] = once & ~twice;
     }
+    b.boxStale = 0;
+    uint32_t any = 0;
+    for (int x = 0; x < N; ++x) any |= b.boxSingle[x];
+    any &= numbers;
     if (any == 0) return 0;
     // The lowest such number, in the first box that has it.
     const int k = lowestNumber(any);
     const uint32_t bit = numBit[k];
     int x = 0;
-    while (!(single[x] & bit)) ++x;
+    while (!(b.boxSingle[x] & bit)) ++x;
     for (int p = 0;; ++p) {
         const int i = b.geo->unitCells[lkBox][x][p];
         if (open[i] & bit) return fix(i / N, i % N, k, b, mcEasy, "m2B") != 0 ? -1 : 1;
