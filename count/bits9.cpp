@@ -230,18 +230,22 @@ __attribute__((always_inline)) inline int hiddenSingles(Search& s, Node& n, int 
         hidden |= box & ((box & (box - 1)) == 0);
         none |= (row == 0) | (box == 0);
     }
-    uint32_t any = 0, two = 0;
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t a = w[band] & 0x1FF, b = (w[band] >> 9) & 0x1FF, c = w[band] >> 18;
-        const uint32_t here = a | b | c;
-        two |= (any & here) | (a & b) | (c & (a | b));
-        any |= here;
-    }
+    // Columns: each band's rows folded (the columns it has the number in,
+    // and those it has twice), then the bands together.
+    const Bands a = w & 0x1FFu, b = (w >> 9) & 0x1FFu, c = w >> 18;
+    const Bands here = a | b | c, twice = (a & b) | (c & (a | b));
+    const uint32_t any = anyOf(here);
+    const uint32_t two = anyOf(twice) | (here[0] & here[1]) | (here[2] & (here[0] | here[1]));
     if (anyOf(none) || (~any & 0x1FF)) return -1;
     const uint32_t cols = columnsToCells(any & ~two);
+    // The cells to place, per band. A placement in one band takes the
+    // number out of its columns in the others, which holds no column with
+    // one cell, so these stay the same.
+    const Bands toPlace = (hidden | (w & cols)) & bandsOf(n.open);  // lane 3 is 0
+    if (!anyOf(toPlace)) return 0;
     int progress = 0;
     for (int band = 0; band < 3; ++band) {
-        const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];  // hidden[3] is 0
+        const uint32_t h = toPlace[band];
         if (!h) continue;
         uint32_t cells = q[band];
         for (uint32_t m = h; m; m &= m - 1) {
