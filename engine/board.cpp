@@ -89,16 +89,23 @@ int initBoard(int flags, int* question, Board& b) { return initBoard(defaultSolv
 namespace {
 
 // Removes bit from one visited cell; returns true when the cell lost its
-// last candidate. Notes a cell whose mask and count disagree.
+// last candidate. Notes a cell whose mask and count disagree (and in trace
+// mode checks the count against the mask).
+template <bool Trace = true>
 inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& conflict) {
     Cell& c = b.cells[i];
     if (!(c.cmask & bit)) return;
     c.cmask &= ~bit;
-    dropFromPlanes(b, i, bit);
+    if (b.planesValid) {
+        const Geometry& g = *b.geo;
+        const int k = __builtin_ctz(bit), r = g.cellRow[i], col = g.cellCol[i];
+        b.rowCand[k * g.side + r] &= ~(1u << col);
+        b.colCand[k * g.side + col] &= ~(1u << r);
+    }
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
         if (c.ccntr == 1) b.noSingleCell = 0;
-        if (b.solver->trace) checkCount(b, c.ccntr, c.cmask);
+        if (Trace && b.solver->trace) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;
     }
@@ -194,9 +201,17 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     // The boxes of the row and of the column.
     static const uint32_t stacks[kMaxBoxSize + 1] = {0, 0, 0, 0x49, 0x1111, 0x108421};
     b.boxStale |= ((1u << g.edge) - 1) << (box - box % g.edge) | stacks[g.edge] << (box % g.edge);
-    for (int p = 0; p < peerCount; ++p) {
-        b.lineOpen[peers[p]] &= ~bit;
-        dropOnPlace(b, peers[p], bit, result, conflict);
+    if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
+#pragma GCC unroll 20
+        for (int p = 0; p < 20; ++p) {
+            b.lineOpen[peers[p]] &= ~bit;
+            dropOnPlace<false>(b, peers[p], bit, result, conflict);
+        }
+    } else {
+        for (int p = 0; p < peerCount; ++p) {
+            b.lineOpen[peers[p]] &= ~bit;
+            dropOnPlace(b, peers[p], bit, result, conflict);
+        }
     }
 
     if ((b.flags & bfPilot) && code != 0) {

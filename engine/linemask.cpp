@@ -67,25 +67,30 @@ template <int BS>
 int m2rcOfSize(Board& b, uint32_t numbers) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
-    // Per row and per column, the numbers with exactly one open cell there.
+    // Per row and per column, the numbers with exactly one open cell there
+    // (the numbers asked for are applied at the end).
     uint32_t rowOnce[N], rowTwice[N], colOnce[N] = {}, colTwice[N] = {};
     for (int r = 0; r < N; ++r) {
+        const uint32_t* line = open + r * N;
         uint32_t once = 0, twice = 0;
         for (int c = 0; c < N; ++c) {
-            const uint32_t o = open[r * N + c] & numbers;
-            twice |= once & o;
-            once |= o;
-            colTwice[c] |= colOnce[c] & o;
-            colOnce[c] |= o;
+            twice |= once & line[c];
+            once |= line[c];
         }
         rowOnce[r] = once;
         rowTwice[r] = twice;
+        for (int c = 0; c < N; ++c) {
+            colTwice[c] |= colOnce[c] & line[c];
+            colOnce[c] |= line[c];
+        }
     }
     uint32_t inRows = 0, inCols = 0;
     for (int u = 0; u < N; ++u) {
         inRows |= rowOnce[u] & ~rowTwice[u];
         inCols |= colOnce[u] & ~colTwice[u];
     }
+    inRows &= numbers;
+    inCols &= numbers;
     if ((inRows | inCols) == 0) return 0;
     // The lowest such number: rows before columns, the first line that has it.
     const int k = lowestNumber(inRows | inCols);
