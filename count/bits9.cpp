@@ -446,10 +446,9 @@ bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     for (int x = 0; x < 81; ++x) {
         const int v = grid[x];
         if (v < 0 || v > 9) return false;
-        const uint32_t numbers = v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu;
-        const int pos = x % 27;
-#pragma GCC unroll 9
-        for (int d = 0; d < 9; ++d) n.cand[d][x / 27] |= ((numbers >> d) & 1u) << pos;
+        const uint32_t numbers = (v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu) & 0x1FFu;
+        const uint32_t bit = 1u << (x % 27);
+        for (uint32_t m = numbers; m; m &= m - 1) n.cand[__builtin_ctz(m)][x / 27] |= bit;
     }
     for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
     n.open[3] = 0;

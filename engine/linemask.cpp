@@ -3,6 +3,8 @@
 // keeps (lineOpen), with the loop bounds fixed per box size.
 #include "engine/linemask.h"
 
+#include <cstring>
+
 namespace {
 
 // The Board's open numbers, built when not yet kept.
@@ -56,7 +58,16 @@ template <int BS>
 int m1xOfSize(Board& b) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
-    for (int i = 0; i < N * N; ++i) {
+    // Four cells at a time up to the first four that hold such a cell.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    int start = 0;
+    for (; start + 4 <= N * N; start += 4) {
+        Four o;
+        std::memcpy(&o, open + start, sizeof o);
+        const auto one = (o != 0) & ((o & (o - 1)) == 0);
+        if ((one[0] | one[1] | one[2] | one[3]) != 0) break;
+    }
+    for (int i = start; i < N * N; ++i) {
         const uint32_t o = open[i];
         if (o != 0 && (o & (o - 1)) == 0) return fixByMask(i / N, i % N, o, b, mcMedium, "m1x") != 0 ? -1 : 1;
     }
