@@ -150,6 +150,13 @@ inline Bands bandsOf(const uint32_t* p) {
 
 inline uint32_t anyOf(Bands v) { return v[0] | v[1] | v[2]; }
 
+// Whether any of the four words is not 0 (for band words whose fourth is 0).
+inline bool nonZero(Bands v) {
+    uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
 thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
 
 // Places number d + 1 at the empty cell pos of band: the cell leaves the
@@ -186,9 +193,9 @@ __attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
         once |= c;
     }
     const Bands open = bandsOf(n.open);
-    if (anyOf(open & ~once)) return -1;  // an empty cell without candidates
+    if (nonZero(open & ~once)) return -1;  // an empty cell without candidates
     const Bands singles = open & ~twice;
-    if (!anyOf(singles)) return 0;
+    if (!nonZero(singles)) return 0;
     // A single cell's number, bit by bit of d.
     const Bands b0 = bandsOf(n.cand[1]) | bandsOf(n.cand[3]) | bandsOf(n.cand[5]) | bandsOf(n.cand[7]);
     const Bands b1 = bandsOf(n.cand[2]) | bandsOf(n.cand[3]) | bandsOf(n.cand[6]) | bandsOf(n.cand[7]);
@@ -236,13 +243,14 @@ __attribute__((always_inline)) inline int hiddenSingles(Search& s, Node& n, int 
     const Bands here = a | b | c, twice = (a & b) | (c & (a | b));
     const uint32_t any = anyOf(here);
     const uint32_t two = anyOf(twice) | (here[0] & here[1]) | (here[2] & (here[0] | here[1]));
-    if (anyOf(none) || (~any & 0x1FF)) return -1;
+    const Bands bandsOnly = {~0u, ~0u, ~0u, 0};  // none's fourth word tells nothing
+    if (nonZero(none & bandsOnly) || (~any & 0x1FF)) return -1;
     const uint32_t cols = columnsToCells(any & ~two);
     // The cells to place, per band. A placement in one band takes the
     // number out of its columns in the others, which holds no column with
     // one cell, so these stay the same.
     const Bands toPlace = (hidden | (w & cols)) & bandsOf(n.open);  // lane 3 is 0
-    if (!anyOf(toPlace)) return 0;
+    if (!nonZero(toPlace)) return 0;
     int progress = 0;
     for (int band = 0; band < 3; ++band) {
         const uint32_t h = toPlace[band];
