@@ -105,8 +105,16 @@ int m3Of(Board& b, int k) {
                 return fix(row, col, k, b, mcHard, "m3R") != 0 ? -1 : 1;
             }
             if ((at & ~(group << (last / BS * BS))) == 0) {
-                int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
-                if (rc != 0) return rc;
+                // m3s clears the rest of the box, when it holds the number.
+                const int r0 = row - row % BS, c0 = col - col % BS;
+                const uint32_t keep = kind == lkRow ? 0 : 1u << col;
+                uint32_t rest = 0;
+                for (int r = r0; r < r0 + BS; ++r)
+                    if (kind != lkRow || r != row) rest |= rows[r] & (group << c0) & ~keep;
+                if (rest != 0) {
+                    int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
+                    if (rc != 0) return rc;
+                }
             }
         }
     }
@@ -122,11 +130,12 @@ int m3Of(Board& b, int k) {
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
         if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, "m3B") != 0 ? -1 : 1;
-        if ((at & ~(group << (last / BS * BS))) == 0) {
+        // m3s clears the rest of the line, when it holds the number.
+        if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) {
             int rc = m3s(b, m3sBoxRow, row, col, k);
             if (rc != 0) return rc;
         }
-        if ((at & ~(stride << (last % BS))) == 0) {
+        if ((at & ~(stride << (last % BS))) == 0 && (cols[col] & ~(group << r0)) != 0) {
             int rc = m3s(b, m3sBoxCol, row, col, k);
             if (rc != 0) return rc;
         }
