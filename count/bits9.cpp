@@ -30,6 +30,8 @@ struct Tables {
     bool built;
     uint32_t peers[81];  // the cell's row, box and column within its band
     uint32_t column[9];  // a column's three bits in a band word
+    uint32_t columnAt[27];  // the same for the column of a band position
+    uint8_t colOf[27];      // the column of a band position
     uint32_t box[3];     // a box's nine bits in a band word
     // Box/line locking of one number within a band. A segment is the three
     // cells of a row within a box, numbered 3 * row + box: segments[w] gives
@@ -48,6 +50,10 @@ Tables tables;
 void buildTables() {
     for (int c = 0; c < 9; ++c) tables.column[c] = (1u << c) | (1u << (c + 9)) | (1u << (c + 18));
     for (int k = 0; k < 3; ++k) tables.box[k] = (7u << (3 * k)) * ((1u << 0) | (1u << 9) | (1u << 18));
+    for (int pos = 0; pos < 27; ++pos) {
+        tables.colOf[pos] = static_cast<uint8_t>(pos % 9);
+        tables.columnAt[pos] = tables.column[pos % 9];
+    }
     for (int x = 0; x < 81; ++x) {
         const int r = (x % 27) / 9, c = x % 9;
         tables.peers[x] = (0x1FFu << (9 * r)) | tables.box[c / 3] | tables.column[c];
@@ -172,7 +178,7 @@ inline bool place(Search& s, Node& n, int d, int band, int pos) {
     }
     s.dirty |= lost;
     s.lockDirty |= lost;
-    const uint32_t col = tables.column[pos % 9];
+    const uint32_t col = tables.columnAt[pos];
     const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
     n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
     n.cand[d][o1] &= ~col;
@@ -210,7 +216,7 @@ __attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
             const uint32_t bit = 1u << pos;
             if (!(n.cand[d][band] & bit)) return -1;  // lost to a single of the same number
             n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
-            const uint32_t col = tables.column[pos % 9];
+            const uint32_t col = tables.columnAt[pos];
             n.cand[d][band == 0 ? 1 : 0] &= ~col;
             n.cand[d][band == 2 ? 1 : 2] &= ~col;
             placed |= 1u << d;
@@ -367,7 +373,7 @@ void searchFast(Search& s, int depth) {
             const int d2 = static_cast<int>((hi[0][b] >> pos & 1u) | (hi[1][b] >> pos & 1u) << 1 |
                                             (hi[2][b] >> pos & 1u) << 2 | (hi[3][b] >> pos & 1u) << 3);
             const uint32_t peers = tables.peers[pos];
-            const int o1 = b == 0 ? 1 : 0, o2 = b == 2 ? 1 : 2, c = pos % 9;
+            const int o1 = b == 0 ? 1 : 0, o2 = b == 2 ? 1 : 2, c = tables.colOf[pos];
             // The other bands' column bits (c, c + 9, c + 18) summed at bit 18.
             const uint32_t far1 = ((n.cand[d1][o1] | n.cand[d1][o2]) >> c) & 0x40201u;
             const uint32_t far2 = ((n.cand[d2][o1] | n.cand[d2][o2]) >> c) & 0x40201u;
