@@ -32,6 +32,7 @@ struct Tables {
     uint32_t column[9];  // a column's three bits in a band word
     uint32_t columnAt[27];  // the same for the column of a band position
     uint8_t colOf[27];      // the column of a band position
+    uint8_t ones9[512];     // the number of bits of nine
     uint32_t box[3];     // a box's nine bits in a band word
     // Box/line locking of one number within a band. A segment is the three
     // cells of a row within a box, numbered 3 * row + box: segments[w] gives
@@ -50,6 +51,7 @@ Tables tables;
 void buildTables() {
     for (int c = 0; c < 9; ++c) tables.column[c] = (1u << c) | (1u << (c + 9)) | (1u << (c + 18));
     for (int k = 0; k < 3; ++k) tables.box[k] = (7u << (3 * k)) * ((1u << 0) | (1u << 9) | (1u << 18));
+    for (int w = 0; w < 512; ++w) tables.ones9[w] = static_cast<uint8_t>(__builtin_popcount(static_cast<unsigned>(w)));
     for (int pos = 0; pos < 27; ++pos) {
         tables.colOf[pos] = static_cast<uint8_t>(pos % 9);
         tables.columnAt[pos] = tables.column[pos % 9];
@@ -100,10 +102,9 @@ struct Search {
     uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
+// The number of cells of a band word (27 bits), a row's nine at a time.
 inline int bitCount(uint32_t m) {
-    m = m - ((m >> 1) & 0x55555555u);
-    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
-    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+    return tables.ones9[m & 0x1FF] + tables.ones9[(m >> 9) & 0x1FF] + tables.ones9[m >> 18];
 }
 
 // The three band words of a column set given as nine bits.

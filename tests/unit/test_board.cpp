@@ -492,7 +492,8 @@ TEST(BoardPlanes, M2bWithKeptBoxFindingsPlacesAsOnAFreshBoard) {
             // Every third step, a placement of the pattern elsewhere.
             const int i = (step * 7 + 1) % cellCount;
             if ((rc == 0 || step % 3 == 0) && b->cells[i].num == 0) {
-                ASSERT_EQ(fxPlaced, fix(i / sideSize, i % sideSize, pattern(i / sideSize, i % sideSize), *b, mcEasy, "t"));
+                const int r = i / sideSize, c = i % sideSize;
+                ASSERT_EQ(fxPlaced, fix(r, c, pattern(r, c), *b, mcEasy, "t"));
             }
         }
         EXPECT_GT(placed, 10);
