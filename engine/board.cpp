@@ -198,9 +198,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const int peerCount = g.peerCount;
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
-    // The boxes of the row and of the column.
-    static const uint32_t stacks[kMaxBoxSize + 1] = {0, 0, 0, 0x49, 0x1111, 0x108421};
-    b.boxStale |= ((1u << g.edge) - 1) << (box - box % g.edge) | stacks[g.edge] << (box % g.edge);
+    b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
     if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
 #pragma GCC unroll 20
         for (int p = 0; p < 20; ++p) {

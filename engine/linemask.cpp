@@ -21,7 +21,7 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     // boxes whose open numbers changed.
     for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
         const int x = __builtin_ctz(stale);
-        const uint32_t* at = open + (x / BS) * BS * N + (x % BS) * BS;
+        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
         uint32_t once = 0, twice = 0;
 #pragma GCC unroll 5
         for (int r = 0; r < BS; ++r) {
