@@ -180,9 +180,15 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     b.lineMask[lkCol][col] |= static_cast<int32_t>(bit);
     b.lineMask[lkBox][box] |= static_cast<int32_t>(bit);
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        const int count = ++b.lineCount[kind][kind == lkRow ? row : kind == lkCol ? col : box];
-        if (count == g.side - 1) ++b.nearFullUnits;
-        else if (count == g.side) --b.nearFullUnits;
+        const int u = kind == lkRow ? row : kind == lkCol ? col : box;
+        const int count = ++b.lineCount[kind][u];
+        if (count == g.side - 1) {
+            ++b.nearFullUnits;
+            b.nearFull[kind] |= 1u << u;
+        } else if (count == g.side) {
+            --b.nearFullUnits;
+            b.nearFull[kind] &= ~(1u << u);
+        }
     }
 
     b.m3Touched |= cell.cmask | bit;

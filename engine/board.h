@@ -53,6 +53,7 @@ struct Board {
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
+    uint32_t nearFull[3];   // the same per line kind, as bits (bit u for unit u)
     int32_t lineOfSingle;   // lkRow or lkCol: the line in which m3 found its latest single
     int32_t cycle;          // solveBoard's current cycle; when it has returned, the cycle it ended in
     // m2b's numbers with exactly one open cell per box, as last seen, and

@@ -125,8 +125,11 @@ int m1(Board& b) {
     const Geometry& g = *b.geo;
     int placed = 0;
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int u = 0; u < g.side; ++u) {
-            if (b.lineCount[kind][u] != g.side - 1) continue;
+        // The units with all but one number placed, in turn; a placement may
+        // fill one or leave one so further on.
+        uint32_t left = b.nearFull[kind];
+        while (left) {
+            const int u = __builtin_ctz(left);
             for (int p = 0; p < g.side; ++p) {
                 const int i = g.unitCells[kind][u][p];
                 Cell& cell = b.cells[i];
@@ -134,6 +137,7 @@ int m1(Board& b) {
                 if (fixByMask(g.cellRow[i], g.cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
                 ++placed;
             }
+            left = b.nearFull[kind] & ~((2u << u) - 1);
         }
     }
     return placed;
