@@ -80,6 +80,11 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
     const uint32_t* open = opens(b);
     // Per row and per column, the numbers with exactly one open cell there
     // (the numbers asked for are applied at the end).
+    // The columns go four at a time (the last ones, beyond a multiple of
+    // four, one by one).
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    constexpr int kFours = N / 4;
+    Four colOnce4[kFours] = {}, colTwice4[kFours] = {};
     uint32_t rowOnce[N], rowTwice[N], colOnce[N] = {}, colTwice[N] = {};
     for (int r = 0; r < N; ++r) {
         const uint32_t* line = open + r * N;
@@ -90,11 +95,22 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
         }
         rowOnce[r] = once;
         rowTwice[r] = twice;
-        for (int c = 0; c < N; ++c) {
+        for (int j = 0; j < kFours; ++j) {
+            Four o;
+            std::memcpy(&o, line + 4 * j, sizeof o);
+            colTwice4[j] |= colOnce4[j] & o;
+            colOnce4[j] |= o;
+        }
+        for (int c = 4 * kFours; c < N; ++c) {
             colTwice[c] |= colOnce[c] & line[c];
             colOnce[c] |= line[c];
         }
     }
+    for (int j = 0; j < kFours; ++j)
+        for (int lane = 0; lane < 4; ++lane) {
+            colOnce[4 * j + lane] = colOnce4[j][lane];
+            colTwice[4 * j + lane] = colTwice4[j][lane];
+        }
     uint32_t inRows = 0, inCols = 0;
     for (int u = 0; u < N; ++u) {
         inRows |= rowOnce[u] & ~rowTwice[u];
