@@ -30,6 +30,9 @@ struct Tables {
     bool built;
     uint32_t peers[81];  // the cell's row, box and column within its band
     uint32_t column[9];  // a column's three bits in a band word
+    uint32_t columnAt[27];  // the same for the column of a band position
+    uint8_t colOf[27];      // the column of a band position
+    uint8_t ones9[512];     // the number of bits of nine
     uint32_t box[3];     // a box's nine bits in a band word
     // Box/line locking of one number within a band. A segment is the three
     // cells of a row within a box, numbered 3 * row + box: segments[w] gives
@@ -48,6 +51,11 @@ Tables tables;
 void buildTables() {
     for (int c = 0; c < 9; ++c) tables.column[c] = (1u << c) | (1u << (c + 9)) | (1u << (c + 18));
     for (int k = 0; k < 3; ++k) tables.box[k] = (7u << (3 * k)) * ((1u << 0) | (1u << 9) | (1u << 18));
+    for (int w = 0; w < 512; ++w) tables.ones9[w] = static_cast<uint8_t>(__builtin_popcount(static_cast<unsigned>(w)));
+    for (int pos = 0; pos < 27; ++pos) {
+        tables.colOf[pos] = static_cast<uint8_t>(pos % 9);
+        tables.columnAt[pos] = tables.column[pos % 9];
+    }
     for (int x = 0; x < 81; ++x) {
         const int r = (x % 27) / 9, c = x % 9;
         tables.peers[x] = (0x1FFu << (9 * r)) | tables.box[c / 3] | tables.column[c];
@@ -94,10 +102,9 @@ struct Search {
     uint32_t lockDirty;  // the same since their last box/line locking pass
 };
 
+// The number of cells of a band word (27 bits), a row's nine at a time.
 inline int bitCount(uint32_t m) {
-    m = m - ((m >> 1) & 0x55555555u);
-    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
-    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+    return tables.ones9[m & 0x1FF] + tables.ones9[(m >> 9) & 0x1FF] + tables.ones9[m >> 18];
 }
 
 // The three band words of a column set given as nine bits.
@@ -150,6 +157,13 @@ inline Bands bandsOf(const uint32_t* p) {
 
 inline uint32_t anyOf(Bands v) { return v[0] | v[1] | v[2]; }
 
+// Whether any of the four words is not 0 (for band words whose fourth is 0).
+inline bool nonZero(Bands v) {
+    uint64_t half[2];
+    std::memcpy(half, &v, sizeof half);
+    return (half[0] | half[1]) != 0;
+}
+
 thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
 
 // Places number d + 1 at the empty cell pos of band: the cell leaves the
@@ -165,7 +179,7 @@ inline bool place(Search& s, Node& n, int d, int band, int pos) {
     }
     s.dirty |= lost;
     s.lockDirty |= lost;
-    const uint32_t col = tables.column[pos % 9];
+    const uint32_t col = tables.columnAt[pos];
     const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
     n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
     n.cand[d][o1] &= ~col;
@@ -186,9 +200,9 @@ __attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
         once |= c;
     }
     const Bands open = bandsOf(n.open);
-    if (anyOf(open & ~once)) return -1;  // an empty cell without candidates
+    if (nonZero(open & ~once)) return -1;  // an empty cell without candidates
     const Bands singles = open & ~twice;
-    if (!anyOf(singles)) return 0;
+    if (!nonZero(singles)) return 0;
     // A single cell's number, bit by bit of d.
     const Bands b0 = bandsOf(n.cand[1]) | bandsOf(n.cand[3]) | bandsOf(n.cand[5]) | bandsOf(n.cand[7]);
     const Bands b1 = bandsOf(n.cand[2]) | bandsOf(n.cand[3]) | bandsOf(n.cand[6]) | bandsOf(n.cand[7]);
@@ -203,7 +217,7 @@ __attribute__((always_inline)) inline int nakedSingles(Search& s, Node& n) {
             const uint32_t bit = 1u << pos;
             if (!(n.cand[d][band] & bit)) return -1;  // lost to a single of the same number
             n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
-            const uint32_t col = tables.column[pos % 9];
+            const uint32_t col = tables.columnAt[pos];
             n.cand[d][band == 0 ? 1 : 0] &= ~col;
             n.cand[d][band == 2 ? 1 : 2] &= ~col;
             placed |= 1u << d;
@@ -230,18 +244,23 @@ __attribute__((always_inline)) inline int hiddenSingles(Search& s, Node& n, int 
         hidden |= box & ((box & (box - 1)) == 0);
         none |= (row == 0) | (box == 0);
     }
-    uint32_t any = 0, two = 0;
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t a = w[band] & 0x1FF, b = (w[band] >> 9) & 0x1FF, c = w[band] >> 18;
-        const uint32_t here = a | b | c;
-        two |= (any & here) | (a & b) | (c & (a | b));
-        any |= here;
-    }
-    if (anyOf(none) || (~any & 0x1FF)) return -1;
+    // Columns: each band's rows folded (the columns it has the number in,
+    // and those it has twice), then the bands together.
+    const Bands a = w & 0x1FFu, b = (w >> 9) & 0x1FFu, c = w >> 18;
+    const Bands here = a | b | c, twice = (a & b) | (c & (a | b));
+    const uint32_t any = anyOf(here);
+    const uint32_t two = anyOf(twice) | (here[0] & here[1]) | (here[2] & (here[0] | here[1]));
+    const Bands bandsOnly = {~0u, ~0u, ~0u, 0};  // none's fourth word tells nothing
+    if (nonZero(none & bandsOnly) || (~any & 0x1FF)) return -1;
     const uint32_t cols = columnsToCells(any & ~two);
+    // The cells to place, per band. A placement in one band takes the
+    // number out of its columns in the others, which holds no column with
+    // one cell, so these stay the same.
+    const Bands toPlace = (hidden | (w & cols)) & bandsOf(n.open);  // lane 3 is 0
+    if (!nonZero(toPlace)) return 0;
     int progress = 0;
     for (int band = 0; band < 3; ++band) {
-        const uint32_t h = (hidden[band] | (q[band] & cols)) & n.open[band];  // hidden[3] is 0
+        const uint32_t h = toPlace[band];
         if (!h) continue;
         uint32_t cells = q[band];
         for (uint32_t m = h; m; m &= m - 1) {
@@ -355,7 +374,7 @@ void searchFast(Search& s, int depth) {
             const int d2 = static_cast<int>((hi[0][b] >> pos & 1u) | (hi[1][b] >> pos & 1u) << 1 |
                                             (hi[2][b] >> pos & 1u) << 2 | (hi[3][b] >> pos & 1u) << 3);
             const uint32_t peers = tables.peers[pos];
-            const int o1 = b == 0 ? 1 : 0, o2 = b == 2 ? 1 : 2, c = pos % 9;
+            const int o1 = b == 0 ? 1 : 0, o2 = b == 2 ? 1 : 2, c = tables.colOf[pos];
             // The other bands' column bits (c, c + 9, c + 18) summed at bit 18.
             const uint32_t far1 = ((n.cand[d1][o1] | n.cand[d1][o2]) >> c) & 0x40201u;
             const uint32_t far2 = ((n.cand[d2][o1] | n.cand[d2][o2]) >> c) & 0x40201u;
@@ -442,10 +461,9 @@ bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     for (int x = 0; x < 81; ++x) {
         const int v = grid[x];
         if (v < 0 || v > 9) return false;
-        const uint32_t numbers = v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu;
-        const int pos = x % 27;
-#pragma GCC unroll 9
-        for (int d = 0; d < 9; ++d) n.cand[d][x / 27] |= ((numbers >> d) & 1u) << pos;
+        const uint32_t numbers = (v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu) & 0x1FFu;
+        const uint32_t bit = 1u << (x % 27);
+        for (uint32_t m = numbers; m; m &= m - 1) n.cand[__builtin_ctz(m)][x / 27] |= bit;
     }
     for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
     n.open[3] = 0;

@@ -47,8 +47,13 @@ int normaliseQuestion(const Geometry& g, int* question) {
 
 namespace {
 
-// Zeroes a Board up to its candidate planes, which count only once built.
-void clearBoard(Board& b) { std::memset(static_cast<void*>(&b), 0, offsetof(Board, rowCand)); }
+// Zeroes a Board's header, its cells in use and its line data. The
+// candidate planes and open numbers count only once built, and cells beyond
+// the size in use are never read.
+void clearBoard(Board& b, int cells) {
+    std::memset(static_cast<void*>(&b), 0, offsetof(Board, cells) + static_cast<size_t>(cells) * sizeof(Cell));
+    std::memset(b.lineMask, 0, sizeof b.lineMask + sizeof b.lineCount);
+}
 
 }  // namespace
 
@@ -56,7 +61,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
     const Geometry& g = *s.geo;
     s.trace = (flags & sfTrace) != 0;
     const bool bad = (flags & sfNormalise) && normaliseQuestion(g, question) != 0;
-    clearBoard(b);
+    clearBoard(b, g.cells);
     b.geo = &g;
     b.solver = &s;
     // Nothing was placed: the question shows as an empty board.
@@ -84,16 +89,23 @@ int initBoard(int flags, int* question, Board& b) { return initBoard(defaultSolv
 namespace {
 
 // Removes bit from one visited cell; returns true when the cell lost its
-// last candidate. Notes a cell whose mask and count disagree.
+// last candidate. Notes a cell whose mask and count disagree (and in trace
+// mode checks the count against the mask).
+template <bool Trace = true>
 inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& conflict) {
     Cell& c = b.cells[i];
     if (!(c.cmask & bit)) return;
     c.cmask &= ~bit;
-    dropFromPlanes(b, i, bit);
+    if (b.planesValid) {
+        const Geometry& g = *b.geo;
+        const int k = __builtin_ctz(bit), r = g.cellRow[i], col = g.cellCol[i];
+        b.rowCand[k * g.side + r] &= ~(1u << col);
+        b.colCand[k * g.side + col] &= ~(1u << r);
+    }
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
         if (c.ccntr == 1) b.noSingleCell = 0;
-        if (b.solver->trace) checkCount(b, c.ccntr, c.cmask);
+        if (Trace && b.solver->trace) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;
     }
@@ -168,9 +180,15 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     b.lineMask[lkCol][col] |= static_cast<int32_t>(bit);
     b.lineMask[lkBox][box] |= static_cast<int32_t>(bit);
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        const int count = ++b.lineCount[kind][kind == lkRow ? row : kind == lkCol ? col : box];
-        if (count == g.side - 1) ++b.nearFullUnits;
-        else if (count == g.side) --b.nearFullUnits;
+        const int u = kind == lkRow ? row : kind == lkCol ? col : box;
+        const int count = ++b.lineCount[kind][u];
+        if (count == g.side - 1) {
+            ++b.nearFullUnits;
+            b.nearFull[kind] |= 1u << u;
+        } else if (count == g.side) {
+            --b.nearFullUnits;
+            b.nearFull[kind] &= ~(1u << u);
+        }
     }
 
     b.m3Touched |= cell.cmask | bit;
@@ -186,9 +204,18 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const int peerCount = g.peerCount;
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
-    for (int p = 0; p < peerCount; ++p) {
-        b.lineOpen[peers[p]] &= ~bit;
-        dropOnPlace(b, peers[p], bit, result, conflict);
+    b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
+    if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
+#pragma GCC unroll 20
+        for (int p = 0; p < 20; ++p) {
+            b.lineOpen[peers[p]] &= ~bit;
+            dropOnPlace<false>(b, peers[p], bit, result, conflict);
+        }
+    } else {
+        for (int p = 0; p < peerCount; ++p) {
+            b.lineOpen[peers[p]] &= ~bit;
+            dropOnPlace(b, peers[p], bit, result, conflict);
+        }
     }
 
     if ((b.flags & bfPilot) && code != 0) {
@@ -231,6 +258,7 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkCol][g.cellCol[i]] |
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
+    b.boxStale = ~0u;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {

@@ -53,7 +53,13 @@ struct Board {
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
+    uint32_t nearFull[3];   // the same per line kind, as bits (bit u for unit u)
     int32_t lineOfSingle;   // lkRow or lkCol: the line in which m3 found its latest single
+    int32_t cycle;          // solveBoard's current cycle; when it has returned, the cycle it ended in
+    // m2b's numbers with exactly one open cell per box, as last seen, and
+    // the boxes whose open numbers changed since (bit x for box x).
+    uint32_t boxStale;
+    uint32_t boxSingle[kMaxSide];
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

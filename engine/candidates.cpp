@@ -105,8 +105,16 @@ int m3Of(Board& b, int k) {
                 return fix(row, col, k, b, mcHard, "m3R") != 0 ? -1 : 1;
             }
             if ((at & ~(group << (last / BS * BS))) == 0) {
-                int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
-                if (rc != 0) return rc;
+                // m3s clears the rest of the box, when it holds the number.
+                const int r0 = row - row % BS, c0 = col - col % BS;
+                const uint32_t keep = kind == lkRow ? 0 : 1u << col;
+                uint32_t rest = 0;
+                for (int r = r0; r < r0 + BS; ++r)
+                    if (kind != lkRow || r != row) rest |= rows[r] & (group << c0) & ~keep;
+                if (rest != 0) {
+                    int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
+                    if (rc != 0) return rc;
+                }
             }
         }
     }
@@ -122,11 +130,12 @@ int m3Of(Board& b, int k) {
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
         if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, "m3B") != 0 ? -1 : 1;
-        if ((at & ~(group << (last / BS * BS))) == 0) {
+        // m3s clears the rest of the line, when it holds the number.
+        if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) {
             int rc = m3s(b, m3sBoxRow, row, col, k);
             if (rc != 0) return rc;
         }
-        if ((at & ~(stride << (last % BS))) == 0) {
+        if ((at & ~(stride << (last % BS))) == 0 && (cols[col] & ~(group << r0)) != 0) {
             int rc = m3s(b, m3sBoxCol, row, col, k);
             if (rc != 0) return rc;
         }
@@ -212,46 +221,53 @@ namespace {
 
 // m6 for boxes of BS x BS. Only a cell with two candidates that has not yet
 // taken part in a pair can be the first cell of a pair that m6pair works on
-// (m6pair does nothing with any other), so the scans start from a list of
-// those cells, in the orders the unit scans would meet them.
+// (m6pair does nothing with any other), and only a cell with two candidates
+// can be the second, so the scans go over bit sets of those cells, in the
+// orders the unit scans would meet them.
 template <int BS>
 int m6Of(Board& b) {
     constexpr int N = BS * BS;
-    int firsts[N * N];
-    int count = 0;
-    for (int i = 0; i < N * N; ++i)
-        if (b.cells[i].ccntr == 2 && !b.cells[i].pairUsed) firsts[count++] = i;
-    if (count == 0) return 0;
+    constexpr uint32_t line = (1u << BS) - 1;
+    // Per row (bit by column), per column (bit by row) and per box (bit by
+    // row-major place in the box): the cells with two candidates, and of
+    // those the ones that may be first.
+    uint32_t rowTwo[N] = {}, colTwo[N] = {}, boxTwo[N] = {};
+    uint32_t rowFirst[N] = {}, colFirst[N] = {}, boxFirst[N] = {};
+    for (int i = 0; i < N * N; ++i) {
+        if (b.cells[i].ccntr != 2) continue;
+        const int r = i / N, c = i % N;
+        const int x = (r / BS) * BS + c / BS, p = (r % BS) * BS + c % BS;
+        rowTwo[r] |= 1u << c;
+        colTwo[c] |= 1u << r;
+        boxTwo[x] |= 1u << p;
+        if (b.cells[i].pairUsed) continue;
+        rowFirst[r] |= 1u << c;
+        colFirst[c] |= 1u << r;
+        boxFirst[x] |= 1u << p;
+    }
 
     // Rows: row by row, left to right, each against the later cells of its row.
-    for (int f = 0; f < count; ++f) {
-        const int i = firsts[f];
-        const uint32_t mask = b.cells[i].cmask;
-        const int r = i / N;
-        for (int c2 = i % N + 1; c2 < N; ++c2) {
-            if (b.cells[r * N + c2].cmask != mask) continue;
-            int rc = m6pair(pairRow, mask, r, i % N, r, c2, b);
-            if (rc != 0) return rc;
+    for (int r = 0; r < N; ++r)
+        for (uint32_t firsts = rowFirst[r]; firsts; firsts &= firsts - 1) {
+            const int c = __builtin_ctz(firsts);
+            const uint32_t mask = b.cells[r * N + c].cmask;
+            for (uint32_t later = rowTwo[r] & ~((2u << c) - 1); later; later &= later - 1) {
+                const int c2 = __builtin_ctz(later);
+                if (b.cells[r * N + c2].cmask != mask) continue;
+                int rc = m6pair(pairRow, mask, r, c, r, c2, b);
+                if (rc != 0) return rc;
+            }
         }
-    }
-    // The same cells by column and by box, each list still in row-major order.
-    int byCol[N][N], byBox[N][N];
-    int colCount[N] = {}, boxCount[N] = {};
-    for (int f = 0; f < count; ++f) {
-        const int i = firsts[f];
-        const int c = i % N, x = (i / N / BS) * BS + c / BS;
-        byCol[c][colCount[c]++] = i;
-        byBox[x][boxCount[x]++] = i;
-    }
     // Columns: column by column, top to bottom, against the later cells of
     // the column.
     for (int c = 0; c < N; ++c)
-        for (int f = 0; f < colCount[c]; ++f) {
-            const int i = byCol[c][f];
-            const uint32_t mask = b.cells[i].cmask;
-            for (int r2 = i / N + 1; r2 < N; ++r2) {
+        for (uint32_t firsts = colFirst[c]; firsts; firsts &= firsts - 1) {
+            const int r = __builtin_ctz(firsts);
+            const uint32_t mask = b.cells[r * N + c].cmask;
+            for (uint32_t later = colTwo[c] & ~((2u << r) - 1); later; later &= later - 1) {
+                const int r2 = __builtin_ctz(later);
                 if (b.cells[r2 * N + c].cmask != mask) continue;
-                int rc = m6pair(pairCol, mask, i / N, c, r2, c, b);
+                int rc = m6pair(pairCol, mask, r, c, r2, c, b);
                 if (rc != 0) return rc;
             }
         }
@@ -259,16 +275,20 @@ int m6Of(Board& b) {
     // the first, in its row and the rows below.
     for (int x = 0; x < N; ++x) {
         const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
-        for (int f = 0; f < boxCount[x]; ++f) {
-            const int i = byBox[x][f];
-            const int r = i / N, c = i % N;
-            const uint32_t mask = b.cells[i].cmask;
-            for (int r2 = r; r2 < r0 + BS; ++r2)
-                for (int c2 = c + 1; c2 < c0 + BS; ++c2) {
-                    if (b.cells[r2 * N + c2].cmask != mask) continue;
-                    int rc = m6pair(pairBox, mask, r, c, r2, c2, b);
-                    if (rc != 0) return rc;
-                }
+        for (uint32_t firsts = boxFirst[x]; firsts; firsts &= firsts - 1) {
+            const int p = __builtin_ctz(firsts);
+            const int r = r0 + p / BS, c = c0 + p % BS;
+            const uint32_t mask = b.cells[r * N + c].cmask;
+            const uint32_t right = line & ~((2u << (p % BS)) - 1);
+            uint32_t seconds = 0;
+            for (int rr = p / BS; rr < BS; ++rr) seconds |= right << (rr * BS);
+            for (uint32_t later = boxTwo[x] & seconds; later; later &= later - 1) {
+                const int q = __builtin_ctz(later);
+                const int r2 = r0 + q / BS, c2 = c0 + q % BS;
+                if (b.cells[r2 * N + c2].cmask != mask) continue;
+                int rc = m6pair(pairBox, mask, r, c, r2, c2, b);
+                if (rc != 0) return rc;
+            }
         }
     }
     return 0;

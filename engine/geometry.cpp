@@ -52,6 +52,10 @@ void build(Geometry& g, int n) {
         g.cellUnits[i][0] = g.cellRow[i];
         g.cellUnits[i][1] = g.side + g.cellCol[i];
         g.cellUnits[i][2] = 2 * g.side + g.cellBox[i];
+        uint32_t boxes = 0;
+        for (int k = 0; k < n; ++k)
+            boxes |= 1u << (g.cellRow[i] / n * n + k) | 1u << (k * n + g.cellCol[i] / n);
+        g.lineBoxes[i] = boxes;
     }
     for (int kind = lkRow; kind <= lkBox; ++kind)
         for (int u = 0; u < g.side; ++u) g.unit[kind * g.side + u] = g.unitCells[kind][u];

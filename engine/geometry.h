@@ -38,6 +38,8 @@ struct Geometry {
     const int* unit[3 * kMaxSide];
     // The three units of every cell in that numbering: row, column, box.
     int cellUnits[kMaxCells][3];
+    // The boxes that a cell's row and column cross, as bits (bit x for box x).
+    uint32_t lineBoxes[kMaxCells];
 };
 
 // The table of box edge n (3, 4 or 5).

@@ -3,6 +3,8 @@
 // keeps (lineOpen), with the loop bounds fixed per box size.
 #include "engine/linemask.h"
 
+#include <cstring>
+
 namespace {
 
 // The Board's open numbers, built when not yet kept.
@@ -15,31 +17,37 @@ template <int BS>
 int m2bOfSize(Board& b, uint32_t numbers) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
-    // The numbers with exactly one open cell in each box; once a number is
-    // found, later boxes only look for lower ones.
-    uint32_t single[N];
-    uint32_t any = 0;
-    for (int x = 0; x < N; ++x) {
-        const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
+    // The numbers with exactly one open cell in each box, seen again in the
+    // boxes whose open numbers changed.
+    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
+        const int x = __builtin_ctz(stale);
+        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
         uint32_t once = 0, twice = 0;
-        for (int r = r0; r < r0 + BS; ++r)
-            for (int c = c0; c < c0 + BS; ++c) {
-                const uint32_t o = open[r * N + c] & numbers;
-                twice |= once & o;
-                once |= o;
+#pragma GCC unroll 5
+        for (int r = 0; r < BS; ++r) {
+            // The row's cells in the box, then the row with the rows above.
+            uint32_t rowOnce = 0, rowTwice = 0;
+#pragma GCC unroll 5
+            for (int c = 0; c < BS; ++c) {
+                const uint32_t o = at[r * N + c];
+                rowTwice |= rowOnce & o;
+                rowOnce |= o;
             }
-        single[x] = once & ~twice;
-        if (single[x] != 0) {
-            any |= single[x];
-            numbers = (any & -any) - 1;
+            twice |= rowTwice | (once & rowOnce);
+            once |= rowOnce;
         }
+        b.boxSingle[x] = once & ~twice;
     }
+    b.boxStale = 0;
+    uint32_t any = 0;
+    for (int x = 0; x < N; ++x) any |= b.boxSingle[x];
+    any &= numbers;
     if (any == 0) return 0;
     // The lowest such number, in the first box that has it.
     const int k = lowestNumber(any);
     const uint32_t bit = numBit[k];
     int x = 0;
-    while (!(single[x] & bit)) ++x;
+    while (!(b.boxSingle[x] & bit)) ++x;
     for (int p = 0;; ++p) {
         const int i = b.geo->unitCells[lkBox][x][p];
         if (open[i] & bit) return fix(i / N, i % N, k, b, mcEasy, "m2B") != 0 ? -1 : 1;
@@ -50,7 +58,16 @@ template <int BS>
 int m1xOfSize(Board& b) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
-    for (int i = 0; i < N * N; ++i) {
+    // Four cells at a time up to the first four that hold such a cell.
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    int start = 0;
+    for (; start + 4 <= N * N; start += 4) {
+        Four o;
+        std::memcpy(&o, open + start, sizeof o);
+        const auto one = (o != 0) & ((o & (o - 1)) == 0);
+        if ((one[0] | one[1] | one[2] | one[3]) != 0) break;
+    }
+    for (int i = start; i < N * N; ++i) {
         const uint32_t o = open[i];
         if (o != 0 && (o & (o - 1)) == 0) return fixByMask(i / N, i % N, o, b, mcMedium, "m1x") != 0 ? -1 : 1;
     }
@@ -61,25 +78,46 @@ template <int BS>
 int m2rcOfSize(Board& b, uint32_t numbers) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
-    // Per row and per column, the numbers with exactly one open cell there.
+    // Per row and per column, the numbers with exactly one open cell there
+    // (the numbers asked for are applied at the end).
+    // The columns go four at a time (the last ones, beyond a multiple of
+    // four, one by one).
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    constexpr int kFours = N / 4;
+    Four colOnce4[kFours] = {}, colTwice4[kFours] = {};
     uint32_t rowOnce[N], rowTwice[N], colOnce[N] = {}, colTwice[N] = {};
     for (int r = 0; r < N; ++r) {
+        const uint32_t* line = open + r * N;
         uint32_t once = 0, twice = 0;
         for (int c = 0; c < N; ++c) {
-            const uint32_t o = open[r * N + c] & numbers;
-            twice |= once & o;
-            once |= o;
-            colTwice[c] |= colOnce[c] & o;
-            colOnce[c] |= o;
+            twice |= once & line[c];
+            once |= line[c];
         }
         rowOnce[r] = once;
         rowTwice[r] = twice;
+        for (int j = 0; j < kFours; ++j) {
+            Four o;
+            std::memcpy(&o, line + 4 * j, sizeof o);
+            colTwice4[j] |= colOnce4[j] & o;
+            colOnce4[j] |= o;
+        }
+        for (int c = 4 * kFours; c < N; ++c) {
+            colTwice[c] |= colOnce[c] & line[c];
+            colOnce[c] |= line[c];
+        }
     }
+    for (int j = 0; j < kFours; ++j)
+        for (int lane = 0; lane < 4; ++lane) {
+            colOnce[4 * j + lane] = colOnce4[j][lane];
+            colTwice[4 * j + lane] = colTwice4[j][lane];
+        }
     uint32_t inRows = 0, inCols = 0;
     for (int u = 0; u < N; ++u) {
         inRows |= rowOnce[u] & ~rowTwice[u];
         inCols |= colOnce[u] & ~colTwice[u];
     }
+    inRows &= numbers;
+    inCols &= numbers;
     if ((inRows | inCols) == 0) return 0;
     // The lowest such number: rows before columns, the first line that has it.
     const int k = lowestNumber(inRows | inCols);
@@ -103,8 +141,11 @@ int m1(Board& b) {
     const Geometry& g = *b.geo;
     int placed = 0;
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int u = 0; u < g.side; ++u) {
-            if (b.lineCount[kind][u] != g.side - 1) continue;
+        // The units with all but one number placed, in turn; a placement may
+        // fill one or leave one so further on.
+        uint32_t left = b.nearFull[kind];
+        while (left) {
+            const int u = __builtin_ctz(left);
             for (int p = 0; p < g.side; ++p) {
                 const int i = g.unitCells[kind][u][p];
                 Cell& cell = b.cells[i];
@@ -112,6 +153,7 @@ int m1(Board& b) {
                 if (fixByMask(g.cellRow[i], g.cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
                 ++placed;
             }
+            left = b.nearFull[kind] & ~((2u << u) - 1);
         }
     }
     return placed;

@@ -114,7 +114,9 @@ int solveOne(int flags, int* question, Board& b) { return solveOne(defaultSolver
 
 int solveBoard(Board& b) {
     const int cells = b.geo->cells;
-    for (int cycle = 0; cycle < cells; ++cycle) {
+    int cycle = 0;
+    for (; cycle < cells; ++cycle) {
+        b.cycle = cycle;
         const int start = b.seq;
         int rc;
         if (b.flags & bfFullLadder) {
@@ -143,6 +145,7 @@ int solveBoard(Board& b) {
         if (b.flags & bfTimeout) return srTimeout;
         if (rc == tsNone) break;
     }
+    b.cycle = cycle;
     if (b.flags & bfConflict) return srConflict;
     if (b.flags & bfVague) return srVague;
     return verifyBoard(b);

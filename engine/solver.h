@@ -44,6 +44,7 @@ struct TrialChain {
     int cells[kMaxTrialDepth + 1];  // per level: the cell tried on its Board
     int numbers[kMaxTrialDepth + 1];
     int seq[kMaxTrialDepth + 1];    // and that Board's placements and fingerprint
+    int cycle[kMaxTrialDepth + 1];  // and the cycle of its solve at the stall
     uint64_t print[kMaxTrialDepth + 1];
 };
 

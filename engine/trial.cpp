@@ -189,6 +189,53 @@ int placeFromChain(Board& b, int row, int col) {
     return tsPlaced;
 }
 
+// Without steps shown, the main Board need not walk down a solved chain
+// stall by stall, repeating each chain Board's deductions: it takes the
+// chain's last Board (complete) as its own, with what the walk would have
+// made different: its guesses and their level codes, the trials of its
+// stalls, its flags. Only when the walk would end within the main Board's
+// cycles; otherwise (tsNone) the walk runs. tsPlaced, or tsStopped at the
+// time limit.
+int takeChain(Board& b, const Board& last, int cell, int number, int depth) {
+    Solver& s = *b.solver;
+    TrialChain& chain = s.chain;
+    const int cells = b.geo->cells;
+    // The main Board's cycle at the walk's stalls and at its end: each
+    // chain Board's own cycle then, from the cycle after the guess before.
+    int at = b.cycle;
+    for (int j = 1; j < depth; ++j) {
+        at += 1 + chain.cycle[j];
+        if (at >= cells) return tsNone;
+    }
+    if (at + 1 + last.cycle >= cells) return tsNone;
+    // The stall on chain level j counts one trial for its cell and one per
+    // level below it.
+    for (int j = 1; j < depth; ++j)
+        for (int k = j; k < depth; ++k)
+            if (countTrial(b) == tsStopped) return tsStopped;
+
+    const uint32_t flags = b.flags;
+    copyBoard(b, last);
+    b.flags = flags;
+    b.trialDepth = 0;
+    Guesses& guesses = s.guesses;
+    for (int j = 0; j < depth; ++j) {
+        const int guessed = j == 0 ? cell : chain.cells[j];
+        const int code = levelCode(trialLevel(depth - j));
+        b.cells[guessed].level = code;
+        b.levelBits |= code & ~0xFF;
+        guesses.cells[guesses.count] = guessed;
+        guesses.numbers[guesses.count] = j == 0 ? number : chain.numbers[j];
+        ++guesses.count;
+    }
+    if (depth >= 2) {
+        chain.valid = true;
+        chain.depth = depth;
+        chain.next = depth;
+    }
+    return tsPlaced;
+}
+
 }  // namespace
 
 int m9(Board& b) {
@@ -239,6 +286,7 @@ int m9(Board& b) {
         chain.numbers[d] = counted.solution[cell];
         chain.seq[d] = b.seq;
         chain.print[d] = fingerprint(b);
+        chain.cycle[d] = b.cycle;
     }
 
     // A trial copy differs from the Board only in the tried cell, so it is
@@ -287,6 +335,18 @@ int m9(Board& b) {
         break;
     }
     const int depth = solutions == 1 ? saved.trialDepth : 0;
+    // A filtered chain's last Board, completed by deduction, goes up the
+    // chain to the depth-0 search.
+    const bool complete = filterOn && solutions == 1 && saved.seq == g.cells && !(b.flags & bfTimeout);
+    if (complete && d > 0) copyBoard(b, saved);
+    if (complete && d == 0 && !(b.flags & bfPilot)) {
+        rc = takeChain(b, saved, cell, found, depth);
+        if (rc != tsNone) {
+            ufree(boards);
+            filterOn = false;
+            return rc;
+        }
+    }
     ufree(boards);
     if (d == 0) {
         if (filterOn && solutions == 1 && depth >= 2 && !(b.flags & bfTimeout)) {

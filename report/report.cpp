@@ -51,12 +51,12 @@ char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& 
     return putCell(p, ' ', cell.num);
 }
 
-// The grid is built a row at a time and written in one piece.
+// The grid is built whole and written in one piece.
 void printGrid(int kind, int row, int col, const Board& b) {
-    char line[3 + kMaxSide * 4 + kMaxBoxSize * 2 + 2];
+    char grid[kMaxSide * (3 + kMaxSide * 4 + kMaxBoxSize * 2 + 2)];
     const int side = b.geo->side, edge = b.geo->edge;
+    char* p = grid;
     for (int r = 0; r < side; ++r) {
-        char* p = line;
         std::memcpy(p, "   ", 3);
         p += 3;
         for (int c = 0; c < side; ++c) {
@@ -68,8 +68,8 @@ void printGrid(int kind, int row, int col, const Board& b) {
         }
         *p++ = '\n';
         if (r % edge == edge - 1) *p++ = '\n';
-        std::fwrite(line, 1, static_cast<size_t>(p - line), b.solver->out);
     }
+    std::fwrite(grid, 1, static_cast<size_t>(p - grid), b.solver->out);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/board.h"
 #include "engine/candidates.h"
+#include "engine/linemask.h"
 #include "engine/solve.h"
 #include "report/report.h"
 #include "support/messages.h"
@@ -461,6 +463,40 @@ TEST(BoardPlanes, PlanesAndOpenNumbersFollowPlacementsRemovalsAndCopies) {
         copyBoard(*copy, *b);
         ASSERT_EQ(fxPlaced, fix(1, 0, n + 1, *copy, mcHard, "t"));  // the pattern's number there
         expectPlanesFollowCells(*copy);
+    }
+    setSize(3);
+}
+
+// m2b keeps each box's findings and looks again only at the boxes whose
+// open numbers changed: with placements of its own and others between its
+// calls, it places what it places on a copy whose open numbers are built
+// afresh.
+TEST(BoardPlanes, M2bWithKeptBoxFindingsPlacesAsOnAFreshBoard) {
+    for (int n = 3; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        setSize(n);
+        auto pattern = [&](int r, int c) { return (n * (r % n) + r / n + c) % sideSize + 1; };
+        std::vector<int> question(static_cast<size_t>(cellCount), 0);
+        for (int i = 0; i < cellCount; i += 3) question[i] = pattern(i / sideSize, i % sideSize);
+        auto b = std::make_unique<Board>();
+        initBoard(0, question.data(), *b);
+        auto fresh = std::make_unique<Board>();
+        int placed = 0;
+        for (int step = 0; step < cellCount; ++step) {
+            copyBoard(*fresh, *b);
+            fresh->opensValid = 0;
+            const int rc = m2bOf(*b, fullMask);
+            ASSERT_EQ(m2bOf(*fresh, fullMask), rc);
+            for (int i = 0; i < cellCount; ++i) ASSERT_EQ(fresh->cells[i].num, b->cells[i].num) << "cell " << i;
+            if (rc == 1) ++placed;
+            // Every third step, a placement of the pattern elsewhere.
+            const int i = (step * 7 + 1) % cellCount;
+            if ((rc == 0 || step % 3 == 0) && b->cells[i].num == 0) {
+                const int r = i / sideSize, c = i % sideSize;
+                ASSERT_EQ(fxPlaced, fix(r, c, pattern(r, c), *b, mcEasy, "t"));
+            }
+        }
+        EXPECT_GT(placed, 10);
     }
     setSize(3);
 }

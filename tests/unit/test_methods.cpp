@@ -886,3 +886,53 @@ TEST_F(MethodTest, M9CountsAgainWhenTheBoardDoesNotHoldEveryNumberOfTheKeptCount
         EXPECT_EQ(want.answer, got.answer);
     }
 }
+
+// Without steps shown, the main Board takes a solved chain's last Board
+// instead of walking down the chain stall by stall. What it ends with must
+// be what the walk (steps shown) ends with: the numbers, each cell's level
+// code (the guesses' codes follow their depths), the solve's level bits, the
+// guesses and the trials. The question's chain is seven deep (28 trials).
+TEST_F(MethodTest, TakingTheChainsLastBoardEndsAsWalkingDownTheChain) {
+    const std::vector<int> q =
+        fromDigits("........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3");
+    struct End {
+        int result, trials, levelBits, seq;
+        std::vector<int> numbers, levels, guessCells, guessNumbers;
+    };
+    auto solve = [&](int flags) {
+        std::unique_ptr<Solver> s = newSolver(3);
+        std::vector<int> question = q;
+        question.resize(kMaxCells, 0);
+        std::unique_ptr<Board> b = std::make_unique<Board>();
+        FILE* sink = std::fopen("/dev/null", "w");
+        s->out = sink;
+        End e;
+        capture([&] { e.result = solveOne(*s, flags, question.data(), *b); });
+        std::fclose(sink);
+        e.trials = s->trialCount;
+        e.levelBits = b->levelBits;
+        e.seq = b->seq;
+        for (int i = 0; i < 81; ++i) {
+            e.numbers.push_back(b->cells[i].num);
+            e.levels.push_back(b->cells[i].level);
+        }
+        for (int i = 0; i < s->guesses.count; ++i) {
+            e.guessCells.push_back(s->guesses.cells[i]);
+            e.guessNumbers.push_back(s->guesses.numbers[i]);
+        }
+        return e;
+    };
+    const End walk = solve(sfFullLadder);
+    const End take = solve(sfFullLadder | sfQuietSteps);
+    ASSERT_EQ(srSolved, walk.result);
+    EXPECT_EQ(28, walk.trials);
+    EXPECT_EQ(7u, walk.guessCells.size());
+    EXPECT_EQ(walk.result, take.result);
+    EXPECT_EQ(walk.trials, take.trials);
+    EXPECT_EQ(walk.levelBits, take.levelBits);
+    EXPECT_EQ(walk.seq, take.seq);
+    EXPECT_EQ(walk.numbers, take.numbers);
+    EXPECT_EQ(walk.levels, take.levels);
+    EXPECT_EQ(walk.guessCells, take.guessCells);
+    EXPECT_EQ(walk.guessNumbers, take.guessNumbers);
+}
