@@ -262,6 +262,8 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
     b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
+    b.singleDirty[0] |= g.peerBits[at][0];
+    b.singleDirty[1] |= g.peerBits[at][1];
     if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
 #pragma GCC unroll 20
         for (int p = 0; p < 20; ++p) {
@@ -316,6 +318,8 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
     b.boxStale = ~0u;
+    b.singleDirty[0] = ~0ull;
+    b.singleDirty[1] = (1ull << (81 - 64)) - 1;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {
