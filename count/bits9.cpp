@@ -458,17 +458,22 @@ void searchPlain(Search& s, int depth) {
 bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     Node& n = stack[0];
     std::memset(&n, 0, sizeof n);
-    for (int x = 0; x < 81; ++x) {
-        const int v = grid[x];
-        if (v < 0 || v > 9) return false;
-        const uint32_t numbers = (v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu) & 0x1FFu;
-        const uint32_t bit = 1u << (x % 27);
-        for (uint32_t m = numbers; m; m &= m - 1) n.cand[__builtin_ctz(m)][x / 27] |= bit;
-    }
+    for (int band = 0; band < 3; ++band)
+        for (int pos = 0; pos < 27; ++pos) {
+            const int x = band * 27 + pos;
+            const int v = grid[x];
+            if (v < 0 || v > 9) return false;
+            const uint32_t numbers = (v != 0 ? 1u << (v - 1) : masks ? masks[x] : 0x1FFu) & 0x1FFu;
+            const uint32_t bit = 1u << pos;
+            for (uint32_t m = numbers; m; m &= m - 1) n.cand[__builtin_ctz(m)][band] |= bit;
+        }
     for (int band = 0; band < 3; ++band) n.open[band] = kBandMask;
     n.open[3] = 0;
-    for (int x = 0; x < 81; ++x)
-        if (grid[x] != 0 && !place(s, n, grid[x] - 1, x / 27, x % 27)) return false;
+    for (int band = 0; band < 3; ++band)
+        for (int pos = 0; pos < 27; ++pos) {
+            const int v = grid[band * 27 + pos];
+            if (v != 0 && !place(s, n, v - 1, band, pos)) return false;
+        }
     return true;
 }
 

@@ -55,6 +55,62 @@ void clearBoard(Board& b, int cells) {
     std::memset(b.lineMask, 0, sizeof b.lineMask + sizeof b.lineCount);
 }
 
+// The givens of a question whose givens are in range, repeat no number in
+// a row, column or box and leave every empty cell a candidate, placed at
+// once: the Board that fix would leave after placing them one by one in
+// cell order. False, with b untouched, for any other question (fix then
+// places them and stops where it fails).
+bool placeGivens(const Geometry& g, const int* question, Board& b) {
+    uint32_t lines[3][kMaxSide] = {};
+    int counts[3][kMaxSide] = {};
+    uint32_t touched = 0, stale = 0;
+    int givens = 0;
+    for (int i = 0; i < g.cells; ++i) {
+        const int v = question[i];
+        if (v == 0) continue;
+        if (v < 1 || v > g.side) return false;
+        const uint32_t bit = numBit[v];
+        const int r = g.cellRow[i], c = g.cellCol[i], x = g.cellBox[i];
+        const uint32_t seen = lines[lkRow][r] | lines[lkCol][c] | lines[lkBox][x];
+        if (seen & bit) return false;
+        touched |= (g.full & ~seen) | bit;  // the cell's candidates when placed, and its number
+        stale |= g.lineBoxes[i];
+        lines[lkRow][r] |= bit;
+        lines[lkCol][c] |= bit;
+        lines[lkBox][x] |= bit;
+        ++counts[lkRow][r];
+        ++counts[lkCol][c];
+        ++counts[lkBox][x];
+        ++givens;
+    }
+    for (int i = 0; i < g.cells; ++i) {
+        if (question[i] != 0) continue;
+        if ((g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]])) == 0)
+            return false;
+    }
+    for (int i = 0; i < g.cells; ++i) {
+        Cell& cell = b.cells[i];
+        cell.num = question[i];
+        if (cell.num != 0) continue;  // no candidates, level 0
+        cell.cmask = g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]]);
+        cell.ccntr = __builtin_popcount(cell.cmask);
+    }
+    for (int kind = lkRow; kind <= lkBox; ++kind)
+        for (int u = 0; u < g.side; ++u) {
+            b.lineMask[kind][u] = static_cast<int32_t>(lines[kind][u]);
+            b.lineCount[kind][u] = counts[kind][u];
+            if (counts[kind][u] == g.side - 1) {
+                ++b.nearFullUnits;
+                b.nearFull[kind] |= 1u << u;
+            }
+        }
+    b.givenCount = givens;
+    b.seq = givens;
+    b.m3Touched = touched;
+    b.boxStale = stale;
+    return true;
+}
+
 }  // namespace
 
 int initBoard(Solver& s, int flags, int* question, Board& b) {
@@ -71,6 +127,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
         if (!(flags & sfQuietSteps)) b.flags |= bfPilot;
     }
     if (flags & sfRedundancy) b.flags |= bfRedundancy;
+    if (placeGivens(g, question, b)) return b.givenCount < s.minimumGivens ? ibTooFewGivens : ibReady;
     for (int i = 0; i < g.cells; ++i) {
         b.cells[i].cmask = g.full;
         b.cells[i].ccntr = g.side;
@@ -205,6 +262,8 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
     b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
+    b.singleDirty[0] |= g.peerBits[at][0];
+    b.singleDirty[1] |= g.peerBits[at][1];
     if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
 #pragma GCC unroll 20
         for (int p = 0; p < 20; ++p) {
@@ -259,6 +318,8 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
     b.boxStale = ~0u;
+    b.singleDirty[0] = ~0ull;
+    b.singleDirty[1] = (1ull << (81 - 64)) - 1;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {

@@ -60,6 +60,10 @@ struct Board {
     // the boxes whose open numbers changed since (bit x for box x).
     uint32_t boxStale;
     uint32_t boxSingle[kMaxSide];
+    // 9 x 9: the cells whose open numbers (lineOpen) may have come down to
+    // one since m1x last looked, as in Geometry::peerBits; no other cell has
+    // exactly one.
+    uint64_t singleDirty[2];
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

@@ -40,6 +40,9 @@ struct Geometry {
     int cellUnits[kMaxCells][3];
     // The boxes that a cell's row and column cross, as bits (bit x for box x).
     uint32_t lineBoxes[kMaxCells];
+    // 9 x 9 only (zero on the larger grids): the peers of every cell as bits
+    // of two words, bit i % 64 of word i / 64 for cell i.
+    uint64_t peerBits[kMaxCells][2];
 };
 
 // The table of box edge n (3, 4 or 5).

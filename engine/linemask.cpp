@@ -74,6 +74,27 @@ int m1xOfSize(Board& b) {
     return 0;
 }
 
+// m1x on 9 x 9: only the cells that a placement may have brought down to
+// one open number are looked at, in cell order; those found with none or
+// several leave the set.
+int m1x9(Board& b) {
+    const uint32_t* open = opens(b);
+    uint64_t dirty[2] = {b.singleDirty[0], b.singleDirty[1]};
+    for (int w = 0; w < 2; ++w)
+        for (; dirty[w]; dirty[w] &= dirty[w] - 1) {
+            const int i = w * 64 + __builtin_ctzll(dirty[w]);
+            const uint32_t o = open[i];
+            if (o != 0 && (o & (o - 1)) == 0) {
+                b.singleDirty[0] = dirty[0];
+                b.singleDirty[1] = dirty[1];
+                return fixByMask(i / 9, i % 9, o, b, mcMedium, "m1x") != 0 ? -1 : 1;
+            }
+        }
+    b.singleDirty[0] = 0;
+    b.singleDirty[1] = 0;
+    return 0;
+}
+
 template <int BS>
 int m2rcOfSize(Board& b, uint32_t numbers) {
     constexpr int N = BS * BS;
@@ -169,7 +190,7 @@ int m2bOf(Board& b, uint32_t numbers) {
 
 int m1x(Board& b) {
     switch (b.geo->edge) {
-    case 3: return m1xOfSize<3>(b);
+    case 3: return m1x9(b);
     case 4: return m1xOfSize<4>(b);
     default: return m1xOfSize<5>(b);
     }

@@ -151,22 +151,42 @@ int solveBoard(Board& b) {
     return verifyBoard(b);
 }
 
-int verifyBoard(const Board& b) {
-    const Geometry& g = *b.geo;
-    bool duplicate = false;
-    bool incomplete = false;
-    for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int u = 0; u < g.side; ++u) {
-            uint32_t seen = 0;
-            for (int p = 0; p < g.side; ++p) {
-                const uint32_t bit = numBit[b.cells[g.unitCells[kind][u][p]].num];
-                if (seen & bit) duplicate = true;
-                seen |= bit;
-            }
-            if (seen != g.full) incomplete = true;
+namespace {
+
+// The numbers seen per row, column and box in one pass over the cells, for
+// boxes of BS x BS: a number met twice in a unit is a conflict, a unit
+// without every number leaves the board unfinished.
+template <int BS>
+int verifyOf(const Board& b) {
+    constexpr int N = BS * BS;
+    uint32_t rows[N] = {}, cols[N] = {}, boxes[N] = {};
+    uint32_t twice = 0;
+    for (int r = 0; r < N; ++r) {
+        const Cell* line = b.cells + r * N;
+        uint32_t* const boxRow = boxes + (r / BS) * BS;
+        uint32_t seen = 0;
+        for (int c = 0; c < N; ++c) {
+            const uint32_t bit = numBit[line[c].num];
+            twice |= (seen | cols[c] | boxRow[c / BS]) & bit;
+            seen |= bit;
+            cols[c] |= bit;
+            boxRow[c / BS] |= bit;
         }
+        rows[r] = seen;
     }
-    if (duplicate) return srConflict;
-    if (incomplete) return srUnfinished;
+    if (twice) return srConflict;
+    const uint32_t full = b.geo->full;
+    for (int u = 0; u < N; ++u)
+        if (rows[u] != full || cols[u] != full || boxes[u] != full) return srUnfinished;
     return srSolved;
+}
+
+}  // namespace
+
+int verifyBoard(const Board& b) {
+    switch (b.geo->edge) {
+    case 3: return verifyOf<3>(b);
+    case 4: return verifyOf<4>(b);
+    default: return verifyOf<5>(b);
+    }
 }

@@ -295,7 +295,9 @@ int m9(Board& b) {
 
     Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
     Board& trial = boards[0];
-    Board& saved = boards[1];
+    // The Board of the one solution so far: a copy of it, or under the
+    // filter, where no other number is tried after it, the trial Board itself.
+    const Board* saved = &boards[1];
     int solutions = 0;
     int found = 0;
     for (int i = 0; i < count; ++i) {
@@ -321,26 +323,28 @@ int m9(Board& b) {
         ++solutions;
         if (s.trace) reportBoard(repAnswer, 0, 0, trial, 0, nullptr);
         if (solutions == 1) {
-            copyBoard(saved, trial);
+            if (filterOn) saved = &trial;
+            else copyBoard(boards[1], trial);
             continue;
         }
         if (s.trace && s.out) std::fprintf(s.out, "Vague data\n");
         solutions = 0;
         b.flags |= bfVague;
         if (!(b.flags & bfRedundancy)) {
-            noteVague(s, saved, trial);
-            reportBoard(repAlternative, 0, 0, saved, 0, nullptr);
+            // Two solutions: never under the filter, so the first is the copy.
+            noteVague(s, boards[1], trial);
+            reportBoard(repAlternative, 0, 0, boards[1], 0, nullptr);
             reportBoard(repVague, 0, 0, trial, 0, nullptr);
         }
         break;
     }
-    const int depth = solutions == 1 ? saved.trialDepth : 0;
+    const int depth = solutions == 1 ? saved->trialDepth : 0;
     // A filtered chain's last Board, completed by deduction, goes up the
     // chain to the depth-0 search.
-    const bool complete = filterOn && solutions == 1 && saved.seq == g.cells && !(b.flags & bfTimeout);
-    if (complete && d > 0) copyBoard(b, saved);
+    const bool complete = filterOn && solutions == 1 && saved->seq == g.cells && !(b.flags & bfTimeout);
+    if (complete && d > 0) copyBoard(b, *saved);
     if (complete && d == 0 && !(b.flags & bfPilot)) {
-        rc = takeChain(b, saved, cell, found, depth);
+        rc = takeChain(b, *saved, cell, found, depth);
         if (rc != tsNone) {
             ufree(boards);
             filterOn = false;

@@ -136,6 +136,13 @@ struct Packer {
 bool readLine(FILE* file, Line& line) {
     Packer packer;
     packer.out = line.packed;
+    // The packer is fed only once the line outgrows shown: it then takes
+    // shown's characters first, as they came.
+    bool packing = false;
+    auto catchUp = [&]() {
+        for (size_t i = 0; i < kShownRoom; ++i) packer.add(static_cast<unsigned char>(line.shown[i]));
+        packing = true;
+    };
     size_t shown = 0;
     long long length = 0;  // of the content, up to a NUL byte
     bool ended = false;    // a NUL byte ended the content
@@ -161,9 +168,13 @@ bool readLine(FILE* file, Line& line) {
         if (ended) continue;
         if (pendingCr) {
             // the carriage return was not the last thing before the newline
-            if (shown < kShownRoom) line.shown[shown++] = '\r';
             ++length;
-            packer.add('\r');
+            if (shown < kShownRoom) {
+                line.shown[shown++] = '\r';
+            } else {
+                if (!packing) catchUp();
+                packer.add('\r');
+            }
             pendingCr = false;
         }
         if (c == '\r') {
@@ -172,11 +183,16 @@ bool readLine(FILE* file, Line& line) {
         } else if (c == '\0') {
             ended = true;
         } else {
-            if (shown < kShownRoom) line.shown[shown++] = static_cast<char>(c);
             ++length;
-            packer.add(c);
+            if (shown < kShownRoom) {
+                line.shown[shown++] = static_cast<char>(c);
+            } else {
+                if (!packing) catchUp();
+                packer.add(c);
+            }
         }
         bool blanksMatter;
+        if (shown == kShownRoom && !packing) catchUp();
         if (shown == kShownRoom && packer.idle(blanksMatter)) {
             // Only the length counts until a character that matters.
             while ((c = getc_unlocked(file)) != EOF && c != '\n' && c != '\r' && c != '\0' &&

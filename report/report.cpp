@@ -22,12 +22,17 @@ bool inRedundancyList(const Solver& s, int row, int col, int last) {
 
 // Writes one cell as four characters: two marks and the number right-aligned
 // in two places ("   _" for an empty cell).
+// The numbers of a cell as written, right-aligned in two places.
+const char kCellNumbers[kMaxSide + 1][2] = {
+    {' ', '0'}, {' ', '1'}, {' ', '2'}, {' ', '3'}, {' ', '4'}, {' ', '5'}, {' ', '6'}, {' ', '7'}, {' ', '8'},
+    {' ', '9'}, {'1', '0'}, {'1', '1'}, {'1', '2'}, {'1', '3'}, {'1', '4'}, {'1', '5'}, {'1', '6'}, {'1', '7'},
+    {'1', '8'}, {'1', '9'}, {'2', '0'}, {'2', '1'}, {'2', '2'}, {'2', '3'}, {'2', '4'}, {'2', '5'}};
+
 char* putCell(char* p, char mark, int num) {
-    *p++ = ' ';
-    *p++ = mark;
-    *p++ = num >= 10 ? static_cast<char>('0' + num / 10) : ' ';
-    *p++ = static_cast<char>('0' + num % 10);
-    return p;
+    p[0] = ' ';
+    p[1] = mark;
+    std::memcpy(p + 2, kCellNumbers[num], 2);
+    return p + 4;
 }
 
 char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& b) {
@@ -59,12 +64,10 @@ void printGrid(int kind, int row, int col, const Board& b) {
     for (int r = 0; r < side; ++r) {
         std::memcpy(p, "   ", 3);
         p += 3;
-        for (int c = 0; c < side; ++c) {
-            p = printCell(p, kind, row, col, r, c, b);
-            if (c % edge == edge - 1) {
-                *p++ = ' ';
-                *p++ = ' ';
-            }
+        for (int c0 = 0; c0 < side; c0 += edge) {
+            for (int c = c0; c < c0 + edge; ++c) p = printCell(p, kind, row, col, r, c, b);
+            *p++ = ' ';
+            *p++ = ' ';
         }
         *p++ = '\n';
         if (r % edge == edge - 1) *p++ = '\n';

@@ -182,7 +182,8 @@ const char* uerrmsgto(FILE* out, const char* english, const char* japanese, ...)
     va_start(args, japanese);
     const char* text = uerrfmt(infoPrefix, english, japanese, args);
     va_end(args);
-    std::fprintf(out, "%s\n", text);
+    std::fputs(text, out);
+    std::fputc('\n', out);
     return text;
 }
 

@@ -182,6 +182,66 @@ TEST_F(BoardTest, InitBoardReturnsFourWhenAGivenEmptiesACell) {
     EXPECT_NE(0u, b.flags & bfConflict);
 }
 
+TEST_F(BoardTest, InitBoardLeavesTheBoardThatFixLeavesGivenByGiven) {
+    // Row 0 and box 4 with one number left each, and scattered givens.
+    load("12345678."
+         "...1....."
+         "........4"
+         "...789..."
+         "..92.38.."
+         "...645..."
+         "5........"
+         "........."
+         ".6......2");
+    ASSERT_EQ(0, initBoard(0, q, b));
+
+    auto byFix = std::make_unique<Board>();
+    std::memset(static_cast<void*>(byFix.get()), 0, sizeof(Board));
+    Board& f = *byFix;
+    f.geo = b.geo;
+    f.solver = b.solver;
+    for (int i = 0; i < 81; ++i) {
+        f.cells[i].cmask = 0x1FF;
+        f.cells[i].ccntr = 9;
+    }
+    for (int i = 0; i < 81; ++i) {
+        if (q[i] != 0) {
+            ASSERT_EQ(0, fix(i / 9, i % 9, q[i], f, 0, nullptr));
+        }
+    }
+
+    for (int i = 0; i < 81; ++i) {
+        EXPECT_EQ(f.cells[i].num, b.cells[i].num) << i;
+        EXPECT_EQ(f.cells[i].level, b.cells[i].level) << i;
+        EXPECT_EQ(f.cells[i].cmask, b.cells[i].cmask) << i;
+        EXPECT_EQ(f.cells[i].ccntr, b.cells[i].ccntr) << i;
+    }
+    EXPECT_EQ(0, std::memcmp(f.lineMask, b.lineMask, sizeof b.lineMask));
+    EXPECT_EQ(0, std::memcmp(f.lineCount, b.lineCount, sizeof b.lineCount));
+    EXPECT_EQ(0, std::memcmp(f.nearFull, b.nearFull, sizeof b.nearFull));
+    EXPECT_EQ(f.nearFullUnits, b.nearFullUnits);
+    EXPECT_EQ(f.seq, b.seq);
+    EXPECT_EQ(f.givenCount, b.givenCount);
+    EXPECT_EQ(f.levelBits, b.levelBits);
+    EXPECT_EQ(f.m3Touched, b.m3Touched);
+    EXPECT_EQ(f.boxStale, b.boxStale);
+    EXPECT_EQ(f.noSingleCell, b.noSingleCell);
+    EXPECT_EQ(f.flags, b.flags);
+
+    // Written out: the two near-full units and their last cells, and a
+    // cell of the empty row 7 that sees 8 in column 7 and 2 in box 8.
+    EXPECT_EQ(1u, b.nearFull[lkRow]);
+    EXPECT_EQ(0u, b.nearFull[lkCol]);
+    EXPECT_EQ(1u << 4, b.nearFull[lkBox]);
+    EXPECT_EQ(2, b.nearFullUnits);
+    EXPECT_EQ(numBit[9], cellAt(b, 0, 8).cmask);
+    EXPECT_EQ(numBit[1], cellAt(b, 4, 4).cmask);
+    EXPECT_EQ(0x1FFu & ~(numBit[8] | numBit[2]), cellAt(b, 7, 7).cmask);
+    EXPECT_EQ(7, cellAt(b, 7, 7).ccntr);
+    EXPECT_EQ(23, b.givenCount);
+    EXPECT_EQ(23, b.seq);
+}
+
 TEST_F(BoardTest, InitBoardNeedsEighteenGivens) {
     std::string text(kSolution);
     text = text.substr(0, 17) + std::string(64, '.');

@@ -143,6 +143,27 @@ TEST_F(MethodTest, M1xReturnsZeroWhenNoCellHasOneOpenNumber) {
     EXPECT_EQ(0, b.seq);
 }
 
+TEST_F(MethodTest, M1xTakesTheCellsWithOneOpenNumberInCellOrderAcrossPlacements) {
+    EXPECT_EQ(0, m1x(b));  // nothing yet
+    // Row 4 short of (4,3) and (4,4), which lack 8 and 5; column 4 holds 8
+    // and 1. Row 7 short of (7,0) alone, which lacks 2.
+    for (int c : {0, 1, 2, 5, 6, 7, 8}) givenFromSolution(4, c);
+    givenFromSolution(8, 4);
+    for (int c = 1; c < 9; ++c) givenFromSolution(7, c);
+    // (4,4) first (5); then (4,3), left with 8 by it; then (7,0), which
+    // neither placement touched; then none.
+    EXPECT_EQ(1, m1x(b));
+    EXPECT_EQ(5, cellAt(b, 4, 4).num);
+    EXPECT_EQ(0, cellAt(b, 4, 3).num);
+    EXPECT_EQ(1, m1x(b));
+    EXPECT_EQ(8, cellAt(b, 4, 3).num);
+    EXPECT_EQ(0, cellAt(b, 7, 0).num);
+    EXPECT_EQ(1, m1x(b));
+    EXPECT_EQ(2, cellAt(b, 7, 0).num);
+    EXPECT_EQ(0, m1x(b));
+    EXPECT_EQ(19, b.seq);  // 16 givens, 3 placements
+}
+
 TEST_F(MethodTest, M2rcPlacesTheRowsCellBeforeTheColumnsCell) {
     // Column 0 is filled below row 0, so 1 has one place in it: (0,0).
     for (int r = 1; r < 9; ++r) given(r, 0, r + 1);
