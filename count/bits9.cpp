@@ -322,23 +322,28 @@ bool propagate(Search& s, Node& n) {
     }
 }
 
-void searchFast(Search& s, int depth) {
-    Node& n = stack[depth];
-    if (!propagate<true>(s, n)) return;
+// A node without empty cells is a completion: counted, and the first two
+// written. True when the search ends at this node: a completion, or the
+// node budget spent on it.
+[[gnu::always_inline]] inline bool endsHere(Search& s, const Node& n) {
     if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
         int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
         if (out)
             for (int d = 0; d < 9; ++d)
                 for (int band = 0; band < 3; ++band)
                     for (uint32_t m = n.cand[d][band]; m; m &= m - 1) out[band * 27 + __builtin_ctz(m)] = d + 1;
-        return;
+        return true;
     }
     ++s.nodes;
     if (s.budget != 0 && s.nodes > s.budget) {
         s.outOfBudget = true;
-        return;
+        return true;
     }
-    int cell = -1;
+    return false;
+}
+
+// The cells with exactly two and exactly three candidates.
+[[gnu::always_inline]] inline void twosAndThrees(const Node& n, Bands& twos, Bands& threes) {
     Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;  // cells with at least 1, 2, 3, 4
 #pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) {
@@ -348,8 +353,17 @@ void searchFast(Search& s, int depth) {
         two |= one & m;
         one |= m;
     }
-    const Bands twos = two & ~three;
-    const Bands threes = three & ~four;
+    twos = two & ~three;
+    threes = three & ~four;
+}
+
+void searchFast(Search& s, int depth) {
+    Node& n = stack[depth];
+    if (!propagate<true>(s, n)) return;
+    if (endsHere(s, n)) return;
+    int cell = -1;
+    Bands twos, threes;
+    twosAndThrees(n, twos, threes);
     // The numbers of the two-candidate cells, bit by bit: the lower one
     // (lo) and the higher one (hi).
     const Bands zero = {0, 0, 0, 0};
@@ -408,30 +422,9 @@ void searchFast(Search& s, int depth) {
 void searchPlain(Search& s, int depth) {
     Node& n = stack[depth];
     if (!propagate<false>(s, n)) return;
-    if ((n.open[0] | n.open[1] | n.open[2]) == 0) {
-        int* out = ++s.found == 1 ? s.solution : s.found == 2 ? s.second : nullptr;
-        if (out)
-            for (int d = 0; d < 9; ++d)
-                for (int band = 0; band < 3; ++band)
-                    for (uint32_t m = n.cand[d][band]; m; m &= m - 1) out[band * 27 + __builtin_ctz(m)] = d + 1;
-        return;
-    }
-    ++s.nodes;
-    if (s.budget != 0 && s.nodes > s.budget) {
-        s.outOfBudget = true;
-        return;
-    }
-    Bands one = {0, 0, 0, 0}, two = one, three = one, four = one;
-#pragma GCC unroll 9
-    for (int d = 0; d < 9; ++d) {
-        const Bands m = bandsOf(n.cand[d]);
-        four |= three & m;
-        three |= two & m;
-        two |= one & m;
-        one |= m;
-    }
-    const Bands twos = two & ~three;
-    const Bands threes = three & ~four;
+    if (endsHere(s, n)) return;
+    Bands twos, threes;
+    twosAndThrees(n, twos, threes);
     int cell = -1;
     for (int band = 0; band < 3 && cell < 0; ++band)
         if (twos[band]) cell = band * 27 + __builtin_ctz(twos[band]);
