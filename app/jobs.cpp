@@ -102,6 +102,7 @@ struct Pool {
 
     // Held while a record is written: a signal then waits.
     std::mutex writeLock;
+    FILE* recordOut;  // with /O, where the records go; else null
     int solveFlags;
 };
 
@@ -292,20 +293,19 @@ void takeBuffer(FILE* f, const size_t& length) {
     if (std::fflush(f) != 0 || std::ferror(f)) ustorageshortage(static_cast<uint32_t>(length + 1));
 }
 
-// Empties a buffer for the next question; one grown past a megabyte is
-// given back.
+// Empties a buffer for the next question; one grown past a megabyte, or
+// one that cannot be rewound, is given back (a new one is opened).
 void emptyBuffer(FILE*& f, char*& text, size_t length) {
-    if (length > (1u << 20)) {
+    if (length > (1u << 20) || std::fseek(f, 0, SEEK_SET) != 0) {
         std::fclose(f);
         std::free(text);
         f = nullptr;
         text = nullptr;
-        return;
     }
-    std::fseek(f, 0, SEEK_SET);
 }
 
-void writeJob(Pool& pool, Job& job, FILE* recordOut) {
+void writeJob(Pool& pool, Job& job) {
+    FILE* const recordOut = pool.recordOut;
     takeBuffer(job.out, job.outLength);
     takeBuffer(job.err, job.errLength);
     if (recordOut) {
@@ -324,8 +324,6 @@ void writeJob(Pool& pool, Job& job, FILE* recordOut) {
     emptyBuffer(job.out, job.outText, job.outLength);
     emptyBuffer(job.err, job.errText, job.errLength);
 }
-
-FILE* recordTarget = nullptr;
 
 bool workersOver(const Pool& pool) { return pool.running == 0 || (pool.closing && pool.running == pool.inRead); }
 
@@ -352,7 +350,7 @@ void writeInOrder(Pool& pool, std::unique_lock<std::mutex>& hold) {
         Job* fatal = nullptr;
         for (size_t i = 0; i < count; ++i) {
             Job& job = pool.slots[(pool.written + i) % pool.limit];
-            writeJob(pool, job, recordTarget);
+            writeJob(pool, job);
             if (job.fatal) {
                 fatal = &job;
                 count = i + 1;
@@ -475,7 +473,7 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
     pool->file = file;
     pool->solveFlags = solveFlags;
     pool->caller = pthread_self();
-    recordTarget = recordOut;
+    pool->recordOut = recordOut;
 
     // The workers start with every signal but the faults and SIGPIPE held;
     // so does this thread until they stop.
@@ -538,6 +536,5 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
     delete[] pool->slots;
     JobCounts counts = {static_cast<int>(pool->read), pool->failed};
     delete pool;
-    recordTarget = nullptr;
     return counts;
 }
