@@ -11,9 +11,9 @@
 // together, its columns from the folded bands), re-examined only for the
 // numbers whose cells changed. The count comes from the fast search, which
 // adds box/line locking and branches on the two-candidate cell that removes
-// the most; the plain search (singles only, first cell of fewest
-// candidates) answers when the completions written must be the ones it
-// meets first.
+// the most (of the first ten); the plain search (singles only, first cell
+// of fewest candidates) answers when the completions written must be the
+// ones it meets first.
 #include "count/bits9.h"
 
 #include <cstdint>
@@ -357,31 +357,40 @@ bool propagate(Search& s, Node& n) {
     threes = three & ~four;
 }
 
+// At most this many two-candidate cells are scored (the first ones, band
+// by band): more find a better cell too seldom to pay for the scoring.
+const int kScored = 10;
+
 void searchFast(Search& s, int depth) {
     Node& n = stack[depth];
+  again:
     if (!propagate<true>(s, n)) return;
     if (endsHere(s, n)) return;
     int cell = -1;
     Bands twos, threes;
     twosAndThrees(n, twos, threes);
     // The numbers of the two-candidate cells, bit by bit: the lower one
-    // (lo) and the higher one (hi).
+    // (lo) and the higher one (hi). A cell met before (seen) takes d as its
+    // higher number, else as its lower.
     const Bands zero = {0, 0, 0, 0};
-    Bands lo[4] = {zero, zero, zero, zero}, hi[4] = {zero, zero, zero, zero};
+    Bands lo[4] = {zero, zero, zero, zero}, hi[4] = {zero, zero, zero, zero}, seen = zero;
 #pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) {
-        const Bands up = bandsOf(n.cand[d]) & twos, down = bandsOf(n.cand[8 - d]) & twos;
+        const Bands m = bandsOf(n.cand[d]) & twos;
+        const Bands first = m & ~seen, second = m & seen;
+        seen |= m;
 #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            hi[k] = (hi[k] & ~up) | (up & (0u - (static_cast<uint32_t>(d) >> k & 1u)));
-            lo[k] = (lo[k] & ~down) | (down & (0u - (static_cast<uint32_t>(8 - d) >> k & 1u)));
-        }
+        for (int k = 0; k < 4; ++k)
+            if (d >> k & 1) {
+                lo[k] |= first;
+                hi[k] |= second;
+            }
     }
     // Of the cells with two candidates, the one whose numbers have the most
     // other places among its peers: either choice then removes the most.
-    int bestScore = -1;
+    int bestScore = -1, left = kScored;
     for (int b = 0; b < 3; ++b) {
-        for (uint32_t t = twos[b]; t; t &= t - 1) {
+        for (uint32_t t = twos[b]; t && left; t &= t - 1, --left) {
             const int pos = __builtin_ctz(t);
             const int d1 = static_cast<int>((lo[0][b] >> pos & 1u) | (lo[1][b] >> pos & 1u) << 1 |
                                             (lo[2][b] >> pos & 1u) << 2 | (lo[3][b] >> pos & 1u) << 3);
@@ -408,13 +417,17 @@ void searchFast(Search& s, int depth) {
 #pragma GCC unroll 9
     for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
     Node& next = stack[depth + 1];
-    for (; numbers; numbers &= numbers - 1) {
+    for (; numbers & (numbers - 1); numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
         if (place(s, next, __builtin_ctz(numbers), band, pos)) searchFast(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
+    // The last number goes on this node itself: nothing reads it after.
+    s.dirty = 0;
+    s.lockDirty = 0;
+    if (numbers && place(s, n, __builtin_ctz(numbers), band, pos)) goto again;
 }
 
 // The plain search on the same nodes: singles only, branching on the first
