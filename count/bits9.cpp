@@ -166,26 +166,29 @@ inline bool nonZero(Bands v) {
 
 thread_local Node* stack;  // 82 nodes, taken at the thread's first count and kept
 
-// Places number d + 1 at the empty cell pos of band: the cell leaves the
-// other numbers and its peers leave d. False when d is no candidate there.
-inline bool place(Search& s, Node& n, int d, int band, int pos) {
+// Places number d + 1 at the empty cell pos of band, whose numbers (as
+// bits, d among them) are given: the cell leaves the other numbers and its
+// peers leave d.
+inline void place(Search& s, Node& n, int d, int band, int pos, uint32_t numbers) {
     const uint32_t bit = 1u << pos;
-    if (!(n.cand[d][band] & bit)) return false;
-    uint32_t lost = 0;
 #pragma GCC unroll 9
-    for (int k = 0; k < 9; ++k) {
-        lost |= ((n.cand[k][band] >> pos) & 1u) << k;
-        n.cand[k][band] &= ~bit;
-    }
-    s.dirty |= lost;
-    s.lockDirty |= lost;
+    for (int k = 0; k < 9; ++k) n.cand[k][band] &= ~bit;
+    s.dirty |= numbers;
+    s.lockDirty |= numbers;
     const uint32_t col = tables.columnAt[pos];
     const int o1 = band == 0 ? 1 : 0, o2 = band == 2 ? 1 : 2;
     n.cand[d][band] = (n.cand[d][band] & ~tables.peers[pos]) | bit;
     n.cand[d][o1] &= ~col;
     n.cand[d][o2] &= ~col;
     n.open[band] &= ~bit;
-    return true;
+}
+
+// The numbers of the cell at pos of band, as bits.
+inline uint32_t numbersAt(const Node& n, int band, int pos) {
+    uint32_t numbers = 0;
+#pragma GCC unroll 9
+    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
+    return numbers;
 }
 
 // Naked singles of every band, all of a band's at once: a number's single
@@ -413,21 +416,23 @@ void searchFast(Search& s, int depth) {
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
     const int pos = cell % 27;
-    uint32_t numbers = 0;
-#pragma GCC unroll 9
-    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
+    const uint32_t all = numbersAt(n, band, pos);
     Node& next = stack[depth + 1];
+    uint32_t numbers = all;
     for (; numbers & (numbers - 1); numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (place(s, next, __builtin_ctz(numbers), band, pos)) searchFast(s, depth + 1);
+        place(s, next, __builtin_ctz(numbers), band, pos, all);
+        searchFast(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
     // The last number goes on this node itself: nothing reads it after.
+    if (!numbers) return;
     s.dirty = 0;
     s.lockDirty = 0;
-    if (numbers && place(s, n, __builtin_ctz(numbers), band, pos)) goto again;
+    place(s, n, __builtin_ctz(numbers), band, pos, all);
+    goto again;
 }
 
 // The plain search on the same nodes: singles only, branching on the first
@@ -447,15 +452,14 @@ void searchPlain(Search& s, int depth) {
         if (n.open[band]) cell = band * 27 + __builtin_ctz(n.open[band]);
     const int band = cell / 27;
     const int pos = cell % 27;
-    uint32_t numbers = 0;
-#pragma GCC unroll 9
-    for (int d = 0; d < 9; ++d) numbers |= ((n.cand[d][band] >> pos) & 1u) << d;
+    const uint32_t all = numbersAt(n, band, pos);
     Node& next = stack[depth + 1];
-    for (; numbers; numbers &= numbers - 1) {
+    for (uint32_t numbers = all; numbers; numbers &= numbers - 1) {
         next = n;
         s.dirty = 0;
         s.lockDirty = 0;
-        if (place(s, next, __builtin_ctz(numbers), band, pos)) searchPlain(s, depth + 1);
+        place(s, next, __builtin_ctz(numbers), band, pos, all);
+        searchPlain(s, depth + 1);
         if (s.found >= s.limit || s.outOfBudget) return;
     }
 }
@@ -478,7 +482,9 @@ bool setUp(Search& s, const int* grid, const uint32_t* masks) {
     for (int band = 0; band < 3; ++band)
         for (int pos = 0; pos < 27; ++pos) {
             const int v = grid[band * 27 + pos];
-            if (v != 0 && !place(s, n, v - 1, band, pos)) return false;
+            if (v == 0) continue;
+            if (!(n.cand[v - 1][band] & (1u << pos))) return false;  // cleared by a peer's
+            place(s, n, v - 1, band, pos, numbersAt(n, band, pos));
         }
     return true;
 }
