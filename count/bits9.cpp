@@ -465,7 +465,7 @@ void searchPlain(Search& s, int depth) {
 }
 
 // Puts the grid into the first node. False when its numbers clash.
-bool setUp(Search& s, const int* grid, const uint32_t* masks) {
+bool setUp(const int* grid, const uint32_t* masks) {
     Node& n = stack[0];
     std::memset(&n, 0, sizeof n);
     for (int band = 0; band < 3; ++band)
@@ -483,8 +483,15 @@ bool setUp(Search& s, const int* grid, const uint32_t* masks) {
         for (int pos = 0; pos < 27; ++pos) {
             const int v = grid[band * 27 + pos];
             if (v == 0) continue;
-            if (!(n.cand[v - 1][band] & (1u << pos))) return false;  // cleared by a peer's
-            place(s, n, v - 1, band, pos, numbersAt(n, band, pos));
+            // The cell holds only v: its peers leave v, unless one cleared it already.
+            const uint32_t bit = 1u << pos;
+            uint32_t* q = n.cand[v - 1];
+            if (!(q[band] & bit)) return false;
+            const uint32_t col = tables.columnAt[pos];
+            q[band] = (q[band] & ~tables.peers[pos]) | bit;
+            q[band == 0 ? 1 : 0] &= ~col;
+            q[band == 2 ? 1 : 2] &= ~col;
+            n.open[band] &= ~bit;
         }
     return true;
 }
@@ -501,7 +508,7 @@ int countWith(void (*run)(Search&, int), const int* grid, const uint32_t* masks,
     s.second = second;
     s.dirty = 0x1FF;
     s.lockDirty = 0x1FF;
-    if (!setUp(s, grid, masks)) return ccNone;
+    if (!setUp(grid, masks)) return ccNone;
     s.dirty = 0x1FF;
     s.lockDirty = 0x1FF;
     run(s, 0);
