@@ -143,11 +143,54 @@ int m3Of(Board& b, int k) {
     return 0;
 }
 
+// 9 x 9: false when m3 of the number whose candidate planes are rows and
+// cols can do nothing, that is when no row or column holds it in one box
+// only, as its one cell or with more of that box's cells holding it, and no
+// box holds it in one row or one column only, as its one cell or with more
+// of that line's cells holding it. True may still find nothing (a unit
+// whose number is placed holds no candidate of it).
+//
+// Each band of three rows is a word of 27 bits (row r at bit 9r, its cells
+// by column), each stack of three columns the same by rows; two such words
+// share a 64-bit word. In a word, a segment is one row's three cells in one
+// box: per segment, whether it holds the number, whether twice or more,
+// whether its row holds it in another segment and whether its box holds it
+// in another segment. A row (a stack's column) or a box acts through one of
+// its segments: the only one of its row that holds the number, with a
+// single cell or another of its box; or the only one of its box, with a
+// single cell or another of its row.
+bool m3MayAct9(const uint32_t* rows, const uint32_t* cols) {
+    auto band = [](const uint32_t* line) {
+        return static_cast<uint64_t>(line[0]) | static_cast<uint64_t>(line[1]) << 9 | static_cast<uint64_t>(line[2]) << 18;
+    };
+    const uint64_t words[3] = {band(rows) | band(rows + 3) << 27, band(rows + 6) | band(cols) << 27,
+                               band(cols + 3) | band(cols + 6) << 27};
+    constexpr uint64_t segments = 0x1249249ull | 0x1249249ull << 27;  // a segment's first bit
+    constexpr uint64_t rowStarts = 0x40201ull | 0x40201ull << 27;     // a row's first segment
+    constexpr uint64_t topRow = 0x49ull | 0x49ull << 27;              // the top row's segments
+    uint64_t acts = 0;
+    for (const uint64_t w : words) {
+        const uint64_t w1 = w >> 1, w2 = w >> 2;
+        const uint64_t held = (w | w1 | w2) & segments;
+        const uint64_t twice = ((w & w1) | (w & w2) | (w1 & w2)) & segments;
+        const uint64_t h3 = held >> 3, h6 = held >> 6, h9 = held >> 9, h18 = held >> 18;
+        // Rows with two or more segments holding the number, then boxes; each
+        // spread over its segments.
+        const uint64_t rowMore = (((held & h3) | (held & h6) | (h3 & h6)) & rowStarts) * 0x49;
+        const uint64_t boxMore = (((held & h9) | (held & h18) | (h9 & h18)) & topRow) * 0x40201;
+        acts |= held & ~(rowMore & boxMore) & (~twice | rowMore | boxMore);
+    }
+    return acts != 0;
+}
+
 }  // namespace
 
 int m3(Board& b, int k) {
     switch (b.geo->edge) {
-    case 3: return m3Of<3>(b, k);
+    case 3:
+        if (!b.planesValid) buildPlanes(b);
+        if (!m3MayAct9(&b.rowCand[(k - 1) * 9], &b.colCand[(k - 1) * 9])) return 0;
+        return m3Of<3>(b, k);
     case 4: return m3Of<4>(b, k);
     default: return m3Of<5>(b, k);
     }
