@@ -224,20 +224,15 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     cellAt(b, row2, col2).pairUsed = 1;
 
     const int side = b.geo->side, edge = b.geo->edge;
-    int hi = 0, lo = 0;
-    for (int k = side; k >= 1; --k)
-        if (mask & numBit[k]) {
-            hi = k;
-            break;
-        }
-    uint32_t rest = mask - numBit[hi];
-    for (int k = side; k >= 1; --k)
-        if (rest & numBit[k]) {
-            lo = k;
-            break;
-        }
+    const uint32_t inUse = mask & b.geo->full;
+    const int hi = inUse ? 32 - __builtin_clz(inUse) : 0;
+    const uint32_t rest = inUse - numBit[hi];
+    const int lo = rest ? 32 - __builtin_clz(rest) : 0;
+    const uint32_t both = numBit[hi] | numBit[lo];
 
+    // A cell holding neither number is left alone (dropc would do nothing).
     auto dropBoth = [&](int r, int c, const char* tag) {
+        if (!(cellAt(b, r, c).cmask & both)) return true;
         if (dropc(b, r, c, numBit[hi], tag, mcHardPlus) == -1) return false;
         return dropc(b, r, c, numBit[lo], tag, mcHardPlus) != -1;
     };
