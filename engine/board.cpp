@@ -162,6 +162,7 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
         if (c.ccntr == 1) b.noSingleCell = 0;
+        else if (c.ccntr == 2) b.pairsSettled = 0;
         if (Trace && b.solver->trace) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;

@@ -18,6 +18,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     dropFromPlanes(b, row * b.geo->side + col, bit);
     --cell.ccntr;
     if (cell.ccntr == 1) b.noSingleCell = 0;
+    else if (cell.ccntr == 2) b.pairsSettled = 0;
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
     b.dropCase = tag;
@@ -335,9 +336,17 @@ int m6Of(Board& b) {
 }  // namespace
 
 int m6(Board& b) {
+    // A pair needs two cells of two candidates with the same two, the first
+    // not yet used in a pair. Candidates are only ever taken away, and
+    // pairUsed is set only here, so once m6 has found no pair, a new one
+    // needs a cell that has since come down to two candidates.
+    if (b.pairsSettled) return 0;
+    int rc;
     switch (b.geo->edge) {
-    case 3: return m6Of<3>(b);
-    case 4: return m6Of<4>(b);
-    default: return m6Of<5>(b);
+    case 3: rc = m6Of<3>(b); break;
+    case 4: rc = m6Of<4>(b); break;
+    default: rc = m6Of<5>(b); break;
     }
+    if (rc == 0) b.pairsSettled = 1;
+    return rc;
 }
