@@ -293,9 +293,54 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     return result;
 }
 
+namespace {
+
+// Bit j of a five-bit value moved to bit 9j: one nine-bit lane per number,
+// for numbers 1 to 5 of a candidate mask and then for 6 to 9.
+struct LaneTable {
+    uint64_t lanes[32];
+    constexpr LaneTable() : lanes() {
+        for (unsigned m = 0; m < 32; ++m)
+            for (int j = 0; j < 5; ++j)
+                if (m >> j & 1) lanes[m] |= 1ull << (9 * j);
+    }
+};
+constexpr LaneTable kLanes9;
+
+// buildPlanes on 9 x 9: each row's cells, and each column's, gathered into
+// one lane per number (bit c of lane k for number k + 1 open in column c of
+// the row), then the lanes written out.
+void buildPlanes9(Board& b) {
+    uint64_t colLow[9] = {}, colHigh[9] = {};
+    auto unpack = [](uint32_t* plane, int line, uint64_t low, uint64_t high) {
+        for (int k = 0; k < 5; ++k) plane[k * 9 + line] = static_cast<uint32_t>(low >> (9 * k)) & 0x1FF;
+        for (int k = 5; k < 9; ++k) plane[k * 9 + line] = static_cast<uint32_t>(high >> (9 * (k - 5))) & 0x1FF;
+    };
+    for (int r = 0; r < 9; ++r) {
+        uint64_t rowLow = 0, rowHigh = 0;
+        for (int c = 0; c < 9; ++c) {
+            const uint32_t m = b.cells[r * 9 + c].cmask & 0x1FF;
+            const uint64_t low = kLanes9.lanes[m & 31], high = kLanes9.lanes[m >> 5];
+            rowLow |= low << c;
+            rowHigh |= high << c;
+            colLow[c] |= low << r;
+            colHigh[c] |= high << r;
+        }
+        unpack(b.rowCand, r, rowLow, rowHigh);
+    }
+    for (int c = 0; c < 9; ++c) unpack(b.colCand, c, colLow[c], colHigh[c]);
+    b.planesValid = 1;
+}
+
+}  // namespace
+
 void buildPlanes(Board& b) {
     const Geometry& g = *b.geo;
     const int n = g.side;
+    if (n == 9) {
+        buildPlanes9(b);
+        return;
+    }
     std::memset(b.rowCand, 0, sizeof(uint32_t) * static_cast<size_t>(n * n));
     std::memset(b.colCand, 0, sizeof(uint32_t) * static_cast<size_t>(n * n));
     for (int i = 0; i < g.cells; ++i) {
