@@ -58,7 +58,11 @@ void countMainBoard(CompletionCount& counted, const Board& b) {
 // numbers), where a new search would run the rest of the chain again, one
 // level shorter. So the chain is kept, and at a stall on a Board equal to
 // Tj its next number is placed at once, with the trials and the clock
-// counted as the search would have counted them.
+// counted as the search would have counted them. Only a main Board that
+// shows its steps walks the chain so; otherwise it takes the chain's last
+// Board at once (takeChain), and in the rare case where it cannot, the
+// searches run again. So the chain Boards are fingerprinted, and the chain
+// kept for a walk, only when the main Board shows its steps.
 
 // Fingerprint of what the ladder reads of a Board's cells.
 uint64_t fingerprint(const Board& b) {
@@ -259,6 +263,7 @@ int m9(Board& b) {
     // Each depth-0 search sets the filter for itself and the levels below.
     if (d == 0) {
         filterOn = false;
+        s.chainPrints = (b.flags & bfPilot) != 0;
         if (!s.trace) {
             countMainBoard(counted, b);
             filterOn = counted.result == ccNone || counted.result == ccOne;
@@ -285,7 +290,7 @@ int m9(Board& b) {
         chain.cells[d] = cell;
         chain.numbers[d] = counted.solution[cell];
         chain.seq[d] = b.seq;
-        chain.print[d] = fingerprint(b);
+        chain.print[d] = s.chainPrints ? fingerprint(b) : 0;
         chain.cycle[d] = b.cycle;
     }
 
@@ -353,7 +358,7 @@ int m9(Board& b) {
     }
     ufree(boards);
     if (d == 0) {
-        if (filterOn && solutions == 1 && depth >= 2 && !(b.flags & bfTimeout)) {
+        if (filterOn && s.chainPrints && solutions == 1 && depth >= 2 && !(b.flags & bfTimeout)) {
             chain.valid = true;
             chain.depth = depth;
             chain.next = 1;
