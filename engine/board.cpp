@@ -83,17 +83,23 @@ bool placeGivens(const Geometry& g, const int* question, Board& b) {
         ++counts[lkBox][x];
         ++givens;
     }
+    // The empty cells' candidates, kept aside until none is found empty.
+    uint32_t open[kMaxCells];
     for (int i = 0; i < g.cells; ++i) {
         if (question[i] != 0) continue;
-        if ((g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]])) == 0)
-            return false;
+        open[i] = g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]]);
+        if (open[i] == 0) return false;
     }
     for (int i = 0; i < g.cells; ++i) {
         Cell& cell = b.cells[i];
         cell.num = question[i];
         if (cell.num != 0) continue;  // no candidates, level 0
-        cell.cmask = g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]]);
-        cell.ccntr = __builtin_popcount(cell.cmask);
+        // The count of the mask's bits, in pairs, fours and bytes (no call).
+        uint32_t n = open[i] - ((open[i] >> 1) & 0x55555555u);
+        n = (n & 0x33333333u) + ((n >> 2) & 0x33333333u);
+        n = (n + (n >> 4)) & 0x0F0F0F0Fu;
+        cell.cmask = open[i];
+        cell.ccntr = static_cast<int32_t>((n * 0x01010101u) >> 24);
     }
     for (int kind = lkRow; kind <= lkBox; ++kind)
         for (int u = 0; u < g.side; ++u) {
