@@ -375,12 +375,9 @@ void buildOpens(Board& b) {
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {
-    int i = 1;
-    while (i <= b.geo->side) {
-        mask >>= 1;
-        if (mask == 0) break;
-        ++i;
-    }
+    // The highest number in the mask (1 for none, at most side + 1).
+    int i = mask == 0 ? 1 : 32 - __builtin_clz(mask);
+    if (i > b.geo->side + 1) i = b.geo->side + 1;
     return fix(row, col, i, b, code, tag);
 }
 
