@@ -149,12 +149,17 @@ int pickTrialCell(Board& b, int& row, int& col) {
     if (countTrial(b) == tsStopped) return tsStopped;
     int best = kTrialCandidateCap;
     const int side = b.geo->side;
+    // The first cell with the fewest candidates. When m4 has found no cell
+    // with one (and none has come down to one since), the first with two is
+    // that cell.
+    const int fewest = b.noSingleCell ? 2 : 1;
     for (int i = 0; i < b.geo->cells; ++i) {
         int n = b.cells[i].ccntr;
         if (n != 0 && n < best) {
             best = n;
             row = i / side;
             col = i % side;
+            if (n == fewest) break;
         }
     }
     return best != kTrialCandidateCap ? 1 : 0;
