@@ -269,8 +269,10 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
     b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
-    b.singleDirty[0] |= g.peerBits[at][0];
-    b.singleDirty[1] |= g.peerBits[at][1];
+    b.openCells[0] &= ~g.cellBits[at][0];
+    b.openCells[1] &= ~g.cellBits[at][1];
+    b.singleDirty[0] |= g.peerBits[at][0] & b.openCells[0];
+    b.singleDirty[1] |= g.peerBits[at][1] & b.openCells[1];
     if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
 #pragma GCC unroll 20
         for (int p = 0; p < 20; ++p) {
@@ -370,8 +372,16 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
     b.boxStale = ~0u;
-    b.singleDirty[0] = ~0ull;
-    b.singleDirty[1] = (1ull << (81 - 64)) - 1;
+    // 9 x 9: the cells with an open number, all for m1x to look at.
+    uint64_t open[2] = {0, 0};
+    if (g.edge == 3) {
+        for (int i = 0; i < 64; ++i) open[0] |= static_cast<uint64_t>(b.lineOpen[i] != 0) << i;
+        for (int i = 64; i < 81; ++i) open[1] |= static_cast<uint64_t>(b.lineOpen[i] != 0) << (i - 64);
+    }
+    b.openCells[0] = open[0];
+    b.openCells[1] = open[1];
+    b.singleDirty[0] = open[0];
+    b.singleDirty[1] = open[1];
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {

@@ -65,6 +65,10 @@ struct Board {
     // one since m1x last looked, as in Geometry::peerBits; no other cell has
     // exactly one.
     uint64_t singleDirty[2];
+    // 9 x 9: the cells with an open number, as in Geometry::peerBits (kept
+    // from the time the open numbers are built; a cell once without one
+    // stays so).
+    uint64_t openCells[2];
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
