@@ -153,13 +153,14 @@ namespace {
 
 // Removes bit from one visited cell; returns true when the cell lost its
 // last candidate. Notes a cell whose mask and count disagree (and in trace
-// mode checks the count against the mask).
-template <bool Trace = true>
+// mode checks the count against the mask). Planes: the candidate planes
+// follow here (otherwise the caller sees to them).
+template <bool Trace = true, bool Planes = true>
 inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& conflict) {
     Cell& c = b.cells[i];
     if (!(c.cmask & bit)) return;
     c.cmask &= ~bit;
-    if (b.planesValid) {
+    if (Planes && b.planesValid) {
         const Geometry& g = *b.geo;
         const int k = __builtin_ctz(bit), r = g.cellRow[i], col = g.cellCol[i];
         b.rowCand[k * g.side + r] &= ~(1u << col);
@@ -273,11 +274,51 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     b.openCells[1] &= ~g.cellBits[at][1];
     b.singleDirty[0] |= g.peerBits[at][0] & b.openCells[0];
     b.singleDirty[1] |= g.peerBits[at][1] & b.openCells[1];
-    if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
+    if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loops unrolled
 #pragma GCC unroll 20
-        for (int p = 0; p < 20; ++p) {
-            b.lineOpen[peers[p]] &= ~bit;
-            dropOnPlace<false>(b, peers[p], bit, result, conflict);
+        for (int p = 0; p < 20; ++p) b.lineOpen[peers[p]] &= ~bit;
+        if (b.planesValid) {
+            // Only the peers that hold the number, read from the planes
+            // before any is changed (the cell's own candidates are gone):
+            // in its row, in its column, in the other two rows of its box
+            // outside its column. The order does not matter outside trace
+            // mode.
+            // The planes follow here, a line's holders at once.
+            static const int kBoxStart[9] = {0, 0, 0, 3, 3, 3, 6, 6, 6};
+            uint32_t* rows = &b.rowCand[(num - 1) * 9];
+            uint32_t* cols = &b.colCand[(num - 1) * 9];
+            const int r0 = kBoxStart[row], c0 = kBoxStart[col];
+            const int r1 = r0 + (row == r0 ? 1 : 0), r2 = r0 + (row == r0 + 2 ? 1 : 2);
+            const uint32_t boxCols = (7u << c0) & ~(1u << col);
+            const uint32_t inRow = rows[row] & ~(1u << col), inCol = cols[col] & ~(1u << row);
+            const uint32_t inBox1 = rows[r1] & boxCols, inBox2 = rows[r2] & boxCols;
+            rows[row] &= ~inRow;
+            cols[col] &= ~inCol;
+            rows[r1] &= ~inBox1;
+            rows[r2] &= ~inBox2;
+            for (uint32_t at = inRow; at; at &= at - 1) {
+                const int c = __builtin_ctz(at);
+                cols[c] &= ~(1u << row);
+                dropOnPlace<false, false>(b, row * 9 + c, bit, result, conflict);
+            }
+            for (uint32_t at = inCol; at; at &= at - 1) {
+                const int r = __builtin_ctz(at);
+                rows[r] &= ~(1u << col);
+                dropOnPlace<false, false>(b, r * 9 + col, bit, result, conflict);
+            }
+            for (uint32_t at = inBox1; at; at &= at - 1) {
+                const int c = __builtin_ctz(at);
+                cols[c] &= ~(1u << r1);
+                dropOnPlace<false, false>(b, r1 * 9 + c, bit, result, conflict);
+            }
+            for (uint32_t at = inBox2; at; at &= at - 1) {
+                const int c = __builtin_ctz(at);
+                cols[c] &= ~(1u << r2);
+                dropOnPlace<false, false>(b, r2 * 9 + c, bit, result, conflict);
+            }
+        } else {
+#pragma GCC unroll 20
+            for (int p = 0; p < 20; ++p) dropOnPlace<false>(b, peers[p], bit, result, conflict);
         }
     } else {
         for (int p = 0; p < peerCount; ++p) {
