@@ -168,8 +168,13 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
     }
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
-        if (c.ccntr == 1) b.noSingleCell = 0;
-        else if (c.ccntr == 2) b.pairsSettled = 0;
+        if (c.ccntr == 1) {
+            b.noSingleCell = 0;
+            b.twoCells[i >> 6] &= ~(1ull << (i & 63));
+        } else if (c.ccntr == 2) {
+            b.pairsSettled = 0;
+            b.twoCells[i >> 6] |= 1ull << (i & 63);
+        }
         if (Trace && b.solver->trace) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;
@@ -261,6 +266,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     dropFromPlanes(b, at, cell.cmask);
     cell.cmask = 0;
     cell.ccntr = 0;
+    b.twoCells[at >> 6] &= ~(1ull << (at & 63));
     cell.level = code;
 
     // The peers: the row, then the column, then the box.

@@ -51,6 +51,11 @@ struct Board {
     uint32_t m3Touched;  // numbers whose candidates changed since then
     int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
     int32_t pairsSettled;  // set by m6 when it finds no pair; cleared when a cell comes down to two candidates
+    // The cells with two candidates as bits (bit i % 64 of word i / 64 for
+    // cell i): built by m6 on first use (twoValid), then kept with the
+    // candidate counts.
+    int32_t twoValid;
+    uint64_t twoCells[(kMaxCells + 63) / 64];
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed

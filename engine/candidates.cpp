@@ -1,6 +1,7 @@
 // Candidate-mask methods: removal, single candidates, hidden singles with
 // box/line reductions, and naked pairs.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/candidates.h"
 #include "engine/solver.h"
@@ -17,8 +18,14 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     b.m3Touched |= bit;
     dropFromPlanes(b, row * b.geo->side + col, bit);
     --cell.ccntr;
-    if (cell.ccntr == 1) b.noSingleCell = 0;
-    else if (cell.ccntr == 2) b.pairsSettled = 0;
+    const int i = row * b.geo->side + col;
+    if (cell.ccntr == 1) {
+        b.noSingleCell = 0;
+        b.twoCells[i >> 6] &= ~(1ull << (i & 63));
+    } else if (cell.ccntr == 2) {
+        b.pairsSettled = 0;
+        b.twoCells[i >> 6] |= 1ull << (i & 63);
+    }
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
     b.dropCase = tag;
@@ -270,20 +277,28 @@ int m6Of(Board& b) {
     // Per row (bit by column), per column (bit by row) and per box (bit by
     // row-major place in the box): the cells with two candidates, and of
     // those the ones that may be first.
+    constexpr int kWords = (N * N + 63) / 64;
+    if (!b.twoValid) {
+        std::memset(b.twoCells, 0, sizeof b.twoCells);
+        for (int i = 0; i < N * N; ++i)
+            if (b.cells[i].ccntr == 2) b.twoCells[i >> 6] |= 1ull << (i & 63);
+        b.twoValid = 1;
+    }
     uint32_t rowTwo[N] = {}, colTwo[N] = {}, boxTwo[N] = {};
     uint32_t rowFirst[N] = {}, colFirst[N] = {}, boxFirst[N] = {};
-    for (int i = 0; i < N * N; ++i) {
-        if (b.cells[i].ccntr != 2) continue;
-        const int r = i / N, c = i % N;
-        const int x = (r / BS) * BS + c / BS, p = (r % BS) * BS + c % BS;
-        rowTwo[r] |= 1u << c;
-        colTwo[c] |= 1u << r;
-        boxTwo[x] |= 1u << p;
-        if (b.cells[i].pairUsed) continue;
-        rowFirst[r] |= 1u << c;
-        colFirst[c] |= 1u << r;
-        boxFirst[x] |= 1u << p;
-    }
+    for (int w = 0; w < kWords; ++w)
+        for (uint64_t two = b.twoCells[w]; two; two &= two - 1) {
+            const int i = w * 64 + __builtin_ctzll(two);
+            const int r = i / N, c = i % N;
+            const int x = (r / BS) * BS + c / BS, p = (r % BS) * BS + c % BS;
+            rowTwo[r] |= 1u << c;
+            colTwo[c] |= 1u << r;
+            boxTwo[x] |= 1u << p;
+            if (b.cells[i].pairUsed) continue;
+            rowFirst[r] |= 1u << c;
+            colFirst[c] |= 1u << r;
+            boxFirst[x] |= 1u << p;
+        }
 
     // Rows: row by row, left to right, each against the later cells of its row.
     for (int r = 0; r < N; ++r)
