@@ -275,6 +275,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const int peerCount = g.peerCount;
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
+    b.rcSettled = 0;
     b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
     b.openCells[0] &= ~g.cellBits[at][0];
     b.openCells[1] &= ~g.cellBits[at][1];
@@ -418,6 +419,7 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkCol][g.cellCol[i]] |
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
+    b.rcSettled = 0;
     b.boxStale = ~0u;
     // 9 x 9: the cells with an open number, all for m1x to look at.
     uint64_t open[2] = {0, 0};

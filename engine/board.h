@@ -70,6 +70,9 @@ struct Board {
     // one since m1x last looked, as in Geometry::peerBits; no other cell has
     // exactly one.
     uint64_t singleDirty[2];
+    // Set when m2rc found nothing among all numbers; cleared by a placement
+    // (the only change to the open numbers).
+    int32_t rcSettled;
     // 9 x 9: the cells with an open number, as in Geometry::peerBits (kept
     // from the time the open numbers are built; a cell once without one
     // stays so).

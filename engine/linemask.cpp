@@ -223,11 +223,16 @@ int m1x(Board& b) {
 }
 
 int m2rcOf(Board& b, uint32_t numbers) {
+    // Nothing among all numbers, and no placement since: nothing again.
+    if (b.rcSettled && b.opensValid) return 0;
+    int rc;
     switch (b.geo->edge) {
-    case 3: return m2rcOfSize<3>(b, numbers);
-    case 4: return m2rcOfSize<4>(b, numbers);
-    default: return m2rcOfSize<5>(b, numbers);
+    case 3: rc = m2rcOfSize<3>(b, numbers); break;
+    case 4: rc = m2rcOfSize<4>(b, numbers); break;
+    default: rc = m2rcOfSize<5>(b, numbers); break;
     }
+    if (rc == 0 && (numbers & b.geo->full) == b.geo->full) b.rcSettled = 1;
+    return rc;
 }
 
 int lineMaskSingles(Board& b) {
