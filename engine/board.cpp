@@ -83,17 +83,23 @@ bool placeGivens(const Geometry& g, const int* question, Board& b) {
         ++counts[lkBox][x];
         ++givens;
     }
+    // The empty cells' candidates, kept aside until none is found empty.
+    uint32_t open[kMaxCells];
     for (int i = 0; i < g.cells; ++i) {
         if (question[i] != 0) continue;
-        if ((g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]])) == 0)
-            return false;
+        open[i] = g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]]);
+        if (open[i] == 0) return false;
     }
     for (int i = 0; i < g.cells; ++i) {
         Cell& cell = b.cells[i];
         cell.num = question[i];
         if (cell.num != 0) continue;  // no candidates, level 0
-        cell.cmask = g.full & ~(lines[lkRow][g.cellRow[i]] | lines[lkCol][g.cellCol[i]] | lines[lkBox][g.cellBox[i]]);
-        cell.ccntr = __builtin_popcount(cell.cmask);
+        // The count of the mask's bits, in pairs, fours and bytes (no call).
+        uint32_t n = open[i] - ((open[i] >> 1) & 0x55555555u);
+        n = (n & 0x33333333u) + ((n >> 2) & 0x33333333u);
+        n = (n + (n >> 4)) & 0x0F0F0F0Fu;
+        cell.cmask = open[i];
+        cell.ccntr = static_cast<int32_t>((n * 0x01010101u) >> 24);
     }
     for (int kind = lkRow; kind <= lkBox; ++kind)
         for (int u = 0; u < g.side; ++u) {
@@ -147,13 +153,14 @@ namespace {
 
 // Removes bit from one visited cell; returns true when the cell lost its
 // last candidate. Notes a cell whose mask and count disagree (and in trace
-// mode checks the count against the mask).
-template <bool Trace = true>
+// mode checks the count against the mask). Planes: the candidate planes
+// follow here (otherwise the caller sees to them).
+template <bool Trace = true, bool Planes = true>
 inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& conflict) {
     Cell& c = b.cells[i];
     if (!(c.cmask & bit)) return;
     c.cmask &= ~bit;
-    if (b.planesValid) {
+    if (Planes && b.planesValid) {
         const Geometry& g = *b.geo;
         const int k = __builtin_ctz(bit), r = g.cellRow[i], col = g.cellCol[i];
         b.rowCand[k * g.side + r] &= ~(1u << col);
@@ -161,7 +168,13 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
     }
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
-        if (c.ccntr == 1) b.noSingleCell = 0;
+        if (c.ccntr == 1) {
+            b.noSingleCell = 0;
+            b.twoCells[i >> 6] &= ~(1ull << (i & 63));
+        } else if (c.ccntr == 2) {
+            b.pairsSettled = 0;
+            b.twoCells[i >> 6] |= 1ull << (i & 63);
+        }
         if (Trace && b.solver->trace) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;
@@ -253,6 +266,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     dropFromPlanes(b, at, cell.cmask);
     cell.cmask = 0;
     cell.ccntr = 0;
+    b.twoCells[at >> 6] &= ~(1ull << (at & 63));
     cell.level = code;
 
     // The peers: the row, then the column, then the box.
@@ -261,14 +275,57 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     const int peerCount = g.peerCount;
     // lineOpen is kept whether built or not: buildOpens writes it whole.
     b.lineOpen[at] = 0;
+    b.rcSettled = 0;
     b.boxStale |= g.lineBoxes[at];  // the boxes of the row and of the column
-    b.singleDirty[0] |= g.peerBits[at][0];
-    b.singleDirty[1] |= g.peerBits[at][1];
-    if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loop unrolled
+    b.openCells[0] &= ~g.cellBits[at][0];
+    b.openCells[1] &= ~g.cellBits[at][1];
+    b.singleDirty[0] |= g.peerBits[at][0] & b.openCells[0];
+    b.singleDirty[1] |= g.peerBits[at][1] & b.openCells[1];
+    if (peerCount == 20 && !b.solver->trace) {  // 9 x 9 outside trace mode: the loops unrolled
 #pragma GCC unroll 20
-        for (int p = 0; p < 20; ++p) {
-            b.lineOpen[peers[p]] &= ~bit;
-            dropOnPlace<false>(b, peers[p], bit, result, conflict);
+        for (int p = 0; p < 20; ++p) b.lineOpen[peers[p]] &= ~bit;
+        if (b.planesValid) {
+            // Only the peers that hold the number, read from the planes
+            // before any is changed (the cell's own candidates are gone):
+            // in its row, in its column, in the other two rows of its box
+            // outside its column. The order does not matter outside trace
+            // mode.
+            // The planes follow here, a line's holders at once.
+            static const int kBoxStart[9] = {0, 0, 0, 3, 3, 3, 6, 6, 6};
+            uint32_t* rows = &b.rowCand[(num - 1) * 9];
+            uint32_t* cols = &b.colCand[(num - 1) * 9];
+            const int r0 = kBoxStart[row], c0 = kBoxStart[col];
+            const int r1 = r0 + (row == r0 ? 1 : 0), r2 = r0 + (row == r0 + 2 ? 1 : 2);
+            const uint32_t boxCols = (7u << c0) & ~(1u << col);
+            const uint32_t inRow = rows[row] & ~(1u << col), inCol = cols[col] & ~(1u << row);
+            const uint32_t inBox1 = rows[r1] & boxCols, inBox2 = rows[r2] & boxCols;
+            rows[row] &= ~inRow;
+            cols[col] &= ~inCol;
+            rows[r1] &= ~inBox1;
+            rows[r2] &= ~inBox2;
+            for (uint32_t at = inRow; at; at &= at - 1) {
+                const int c = __builtin_ctz(at);
+                cols[c] &= ~(1u << row);
+                dropOnPlace<false, false>(b, row * 9 + c, bit, result, conflict);
+            }
+            for (uint32_t at = inCol; at; at &= at - 1) {
+                const int r = __builtin_ctz(at);
+                rows[r] &= ~(1u << col);
+                dropOnPlace<false, false>(b, r * 9 + col, bit, result, conflict);
+            }
+            for (uint32_t at = inBox1; at; at &= at - 1) {
+                const int c = __builtin_ctz(at);
+                cols[c] &= ~(1u << r1);
+                dropOnPlace<false, false>(b, r1 * 9 + c, bit, result, conflict);
+            }
+            for (uint32_t at = inBox2; at; at &= at - 1) {
+                const int c = __builtin_ctz(at);
+                cols[c] &= ~(1u << r2);
+                dropOnPlace<false, false>(b, r2 * 9 + c, bit, result, conflict);
+            }
+        } else {
+#pragma GCC unroll 20
+            for (int p = 0; p < 20; ++p) dropOnPlace<false>(b, peers[p], bit, result, conflict);
         }
     } else {
         for (int p = 0; p < peerCount; ++p) {
@@ -292,9 +349,54 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     return result;
 }
 
+namespace {
+
+// Bit j of a five-bit value moved to bit 9j: one nine-bit lane per number,
+// for numbers 1 to 5 of a candidate mask and then for 6 to 9.
+struct LaneTable {
+    uint64_t lanes[32];
+    constexpr LaneTable() : lanes() {
+        for (unsigned m = 0; m < 32; ++m)
+            for (int j = 0; j < 5; ++j)
+                if (m >> j & 1) lanes[m] |= 1ull << (9 * j);
+    }
+};
+constexpr LaneTable kLanes9;
+
+// buildPlanes on 9 x 9: each row's cells, and each column's, gathered into
+// one lane per number (bit c of lane k for number k + 1 open in column c of
+// the row), then the lanes written out.
+void buildPlanes9(Board& b) {
+    uint64_t colLow[9] = {}, colHigh[9] = {};
+    auto unpack = [](uint32_t* plane, int line, uint64_t low, uint64_t high) {
+        for (int k = 0; k < 5; ++k) plane[k * 9 + line] = static_cast<uint32_t>(low >> (9 * k)) & 0x1FF;
+        for (int k = 5; k < 9; ++k) plane[k * 9 + line] = static_cast<uint32_t>(high >> (9 * (k - 5))) & 0x1FF;
+    };
+    for (int r = 0; r < 9; ++r) {
+        uint64_t rowLow = 0, rowHigh = 0;
+        for (int c = 0; c < 9; ++c) {
+            const uint32_t m = b.cells[r * 9 + c].cmask & 0x1FF;
+            const uint64_t low = kLanes9.lanes[m & 31], high = kLanes9.lanes[m >> 5];
+            rowLow |= low << c;
+            rowHigh |= high << c;
+            colLow[c] |= low << r;
+            colHigh[c] |= high << r;
+        }
+        unpack(b.rowCand, r, rowLow, rowHigh);
+    }
+    for (int c = 0; c < 9; ++c) unpack(b.colCand, c, colLow[c], colHigh[c]);
+    b.planesValid = 1;
+}
+
+}  // namespace
+
 void buildPlanes(Board& b) {
     const Geometry& g = *b.geo;
     const int n = g.side;
+    if (n == 9) {
+        buildPlanes9(b);
+        return;
+    }
     std::memset(b.rowCand, 0, sizeof(uint32_t) * static_cast<size_t>(n * n));
     std::memset(b.colCand, 0, sizeof(uint32_t) * static_cast<size_t>(n * n));
     for (int i = 0; i < g.cells; ++i) {
@@ -317,18 +419,24 @@ void buildOpens(Board& b) {
                                                               b.lineMask[lkCol][g.cellCol[i]] |
                                                               b.lineMask[lkBox][g.cellBox[i]]);
     b.opensValid = 1;
+    b.rcSettled = 0;
     b.boxStale = ~0u;
-    b.singleDirty[0] = ~0ull;
-    b.singleDirty[1] = (1ull << (81 - 64)) - 1;
+    // 9 x 9: the cells with an open number, all for m1x to look at.
+    uint64_t open[2] = {0, 0};
+    if (g.edge == 3) {
+        for (int i = 0; i < 64; ++i) open[0] |= static_cast<uint64_t>(b.lineOpen[i] != 0) << i;
+        for (int i = 64; i < 81; ++i) open[1] |= static_cast<uint64_t>(b.lineOpen[i] != 0) << (i - 64);
+    }
+    b.openCells[0] = open[0];
+    b.openCells[1] = open[1];
+    b.singleDirty[0] = open[0];
+    b.singleDirty[1] = open[1];
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {
-    int i = 1;
-    while (i <= b.geo->side) {
-        mask >>= 1;
-        if (mask == 0) break;
-        ++i;
-    }
+    // The highest number in the mask (1 for none, at most side + 1).
+    int i = mask == 0 ? 1 : 32 - __builtin_clz(mask);
+    if (i > b.geo->side + 1) i = b.geo->side + 1;
     return fix(row, col, i, b, code, tag);
 }
 

@@ -50,6 +50,12 @@ struct Board {
     uint32_t m3Clear;    // numbers m3 leaves unchanged, as last established
     uint32_t m3Touched;  // numbers whose candidates changed since then
     int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
+    int32_t pairsSettled;  // set by m6 when it finds no pair; cleared when a cell comes down to two candidates
+    // The cells with two candidates as bits (bit i % 64 of word i / 64 for
+    // cell i): built by m6 on first use (twoValid), then kept with the
+    // candidate counts.
+    int32_t twoValid;
+    uint64_t twoCells[(kMaxCells + 63) / 64];
     int32_t planesValid;   // rowCand and colCand follow the cells' candidates
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
@@ -64,6 +70,13 @@ struct Board {
     // one since m1x last looked, as in Geometry::peerBits; no other cell has
     // exactly one.
     uint64_t singleDirty[2];
+    // Set when m2rc found nothing among all numbers; cleared by a placement
+    // (the only change to the open numbers).
+    int32_t rcSettled;
+    // 9 x 9: the cells with an open number, as in Geometry::peerBits (kept
+    // from the time the open numbers are built; a cell once without one
+    // stays so).
+    uint64_t openCells[2];
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];

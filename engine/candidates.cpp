@@ -1,6 +1,7 @@
 // Candidate-mask methods: removal, single candidates, hidden singles with
 // box/line reductions, and naked pairs.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/candidates.h"
 #include "engine/solver.h"
@@ -17,7 +18,14 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     b.m3Touched |= bit;
     dropFromPlanes(b, row * b.geo->side + col, bit);
     --cell.ccntr;
-    if (cell.ccntr == 1) b.noSingleCell = 0;
+    const int i = row * b.geo->side + col;
+    if (cell.ccntr == 1) {
+        b.noSingleCell = 0;
+        b.twoCells[i >> 6] &= ~(1ull << (i & 63));
+    } else if (cell.ccntr == 2) {
+        b.pairsSettled = 0;
+        b.twoCells[i >> 6] |= 1ull << (i & 63);
+    }
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
     b.dropCase = tag;
@@ -143,11 +151,54 @@ int m3Of(Board& b, int k) {
     return 0;
 }
 
+// 9 x 9: false when m3 of the number whose candidate planes are rows and
+// cols can do nothing, that is when no row or column holds it in one box
+// only, as its one cell or with more of that box's cells holding it, and no
+// box holds it in one row or one column only, as its one cell or with more
+// of that line's cells holding it. True may still find nothing (a unit
+// whose number is placed holds no candidate of it).
+//
+// Each band of three rows is a word of 27 bits (row r at bit 9r, its cells
+// by column), each stack of three columns the same by rows; two such words
+// share a 64-bit word. In a word, a segment is one row's three cells in one
+// box: per segment, whether it holds the number, whether twice or more,
+// whether its row holds it in another segment and whether its box holds it
+// in another segment. A row (a stack's column) or a box acts through one of
+// its segments: the only one of its row that holds the number, with a
+// single cell or another of its box; or the only one of its box, with a
+// single cell or another of its row.
+bool m3MayAct9(const uint32_t* rows, const uint32_t* cols) {
+    auto band = [](const uint32_t* line) {
+        return static_cast<uint64_t>(line[0]) | static_cast<uint64_t>(line[1]) << 9 | static_cast<uint64_t>(line[2]) << 18;
+    };
+    const uint64_t words[3] = {band(rows) | band(rows + 3) << 27, band(rows + 6) | band(cols) << 27,
+                               band(cols + 3) | band(cols + 6) << 27};
+    constexpr uint64_t segments = 0x1249249ull | 0x1249249ull << 27;  // a segment's first bit
+    constexpr uint64_t rowStarts = 0x40201ull | 0x40201ull << 27;     // a row's first segment
+    constexpr uint64_t topRow = 0x49ull | 0x49ull << 27;              // the top row's segments
+    uint64_t acts = 0;
+    for (const uint64_t w : words) {
+        const uint64_t w1 = w >> 1, w2 = w >> 2;
+        const uint64_t held = (w | w1 | w2) & segments;
+        const uint64_t twice = ((w & w1) | (w & w2) | (w1 & w2)) & segments;
+        const uint64_t h3 = held >> 3, h6 = held >> 6, h9 = held >> 9, h18 = held >> 18;
+        // Rows with two or more segments holding the number, then boxes; each
+        // spread over its segments.
+        const uint64_t rowMore = (((held & h3) | (held & h6) | (h3 & h6)) & rowStarts) * 0x49;
+        const uint64_t boxMore = (((held & h9) | (held & h18) | (h9 & h18)) & topRow) * 0x40201;
+        acts |= held & ~(rowMore & boxMore) & (~twice | rowMore | boxMore);
+    }
+    return acts != 0;
+}
+
 }  // namespace
 
 int m3(Board& b, int k) {
     switch (b.geo->edge) {
-    case 3: return m3Of<3>(b, k);
+    case 3:
+        if (!b.planesValid) buildPlanes(b);
+        if (!m3MayAct9(&b.rowCand[(k - 1) * 9], &b.colCand[(k - 1) * 9])) return 0;
+        return m3Of<3>(b, k);
     case 4: return m3Of<4>(b, k);
     default: return m3Of<5>(b, k);
     }
@@ -181,20 +232,15 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     cellAt(b, row2, col2).pairUsed = 1;
 
     const int side = b.geo->side, edge = b.geo->edge;
-    int hi = 0, lo = 0;
-    for (int k = side; k >= 1; --k)
-        if (mask & numBit[k]) {
-            hi = k;
-            break;
-        }
-    uint32_t rest = mask - numBit[hi];
-    for (int k = side; k >= 1; --k)
-        if (rest & numBit[k]) {
-            lo = k;
-            break;
-        }
+    const uint32_t inUse = mask & b.geo->full;
+    const int hi = inUse ? 32 - __builtin_clz(inUse) : 0;
+    const uint32_t rest = inUse - numBit[hi];
+    const int lo = rest ? 32 - __builtin_clz(rest) : 0;
+    const uint32_t both = numBit[hi] | numBit[lo];
 
+    // A cell holding neither number is left alone (dropc would do nothing).
     auto dropBoth = [&](int r, int c, const char* tag) {
+        if (!(cellAt(b, r, c).cmask & both)) return true;
         if (dropc(b, r, c, numBit[hi], tag, mcHardPlus) == -1) return false;
         return dropc(b, r, c, numBit[lo], tag, mcHardPlus) != -1;
     };
@@ -231,20 +277,28 @@ int m6Of(Board& b) {
     // Per row (bit by column), per column (bit by row) and per box (bit by
     // row-major place in the box): the cells with two candidates, and of
     // those the ones that may be first.
+    constexpr int kWords = (N * N + 63) / 64;
+    if (!b.twoValid) {
+        std::memset(b.twoCells, 0, sizeof b.twoCells);
+        for (int i = 0; i < N * N; ++i)
+            if (b.cells[i].ccntr == 2) b.twoCells[i >> 6] |= 1ull << (i & 63);
+        b.twoValid = 1;
+    }
     uint32_t rowTwo[N] = {}, colTwo[N] = {}, boxTwo[N] = {};
     uint32_t rowFirst[N] = {}, colFirst[N] = {}, boxFirst[N] = {};
-    for (int i = 0; i < N * N; ++i) {
-        if (b.cells[i].ccntr != 2) continue;
-        const int r = i / N, c = i % N;
-        const int x = (r / BS) * BS + c / BS, p = (r % BS) * BS + c % BS;
-        rowTwo[r] |= 1u << c;
-        colTwo[c] |= 1u << r;
-        boxTwo[x] |= 1u << p;
-        if (b.cells[i].pairUsed) continue;
-        rowFirst[r] |= 1u << c;
-        colFirst[c] |= 1u << r;
-        boxFirst[x] |= 1u << p;
-    }
+    for (int w = 0; w < kWords; ++w)
+        for (uint64_t two = b.twoCells[w]; two; two &= two - 1) {
+            const int i = w * 64 + __builtin_ctzll(two);
+            const int r = i / N, c = i % N;
+            const int x = (r / BS) * BS + c / BS, p = (r % BS) * BS + c % BS;
+            rowTwo[r] |= 1u << c;
+            colTwo[c] |= 1u << r;
+            boxTwo[x] |= 1u << p;
+            if (b.cells[i].pairUsed) continue;
+            rowFirst[r] |= 1u << c;
+            colFirst[c] |= 1u << r;
+            boxFirst[x] |= 1u << p;
+        }
 
     // Rows: row by row, left to right, each against the later cells of its row.
     for (int r = 0; r < N; ++r)
@@ -297,9 +351,17 @@ int m6Of(Board& b) {
 }  // namespace
 
 int m6(Board& b) {
+    // A pair needs two cells of two candidates with the same two, the first
+    // not yet used in a pair. Candidates are only ever taken away, and
+    // pairUsed is set only here, so once m6 has found no pair, a new one
+    // needs a cell that has since come down to two candidates.
+    if (b.pairsSettled) return 0;
+    int rc;
     switch (b.geo->edge) {
-    case 3: return m6Of<3>(b);
-    case 4: return m6Of<4>(b);
-    default: return m6Of<5>(b);
+    case 3: rc = m6Of<3>(b); break;
+    case 4: rc = m6Of<4>(b); break;
+    default: rc = m6Of<5>(b); break;
     }
+    if (rc == 0) b.pairsSettled = 1;
+    return rc;
 }

@@ -56,8 +56,10 @@ void build(Geometry& g, int n) {
         for (int k = 0; k < n; ++k)
             boxes |= 1u << (g.cellRow[i] / n * n + k) | 1u << (k * n + g.cellCol[i] / n);
         g.lineBoxes[i] = boxes;
-        if (n == 3)
+        if (n == 3) {
             for (int p = 0; p < count; ++p) g.peerBits[i][peers[p] / 64] |= 1ull << (peers[p] % 64);
+            g.cellBits[i][i / 64] = 1ull << (i % 64);
+        }
     }
     for (int kind = lkRow; kind <= lkBox; ++kind)
         for (int u = 0; u < g.side; ++u) g.unit[kind * g.side + u] = g.unitCells[kind][u];

@@ -43,6 +43,8 @@ struct Geometry {
     // 9 x 9 only (zero on the larger grids): the peers of every cell as bits
     // of two words, bit i % 64 of word i / 64 for cell i.
     uint64_t peerBits[kMaxCells][2];
+    // 9 x 9 only (zero on the larger grids): every cell's own bit, the same way.
+    uint64_t cellBits[kMaxCells][2];
 };
 
 // The table of box edge n (3, 4 or 5).

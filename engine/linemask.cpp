@@ -13,6 +13,28 @@ inline const uint32_t* opens(Board& b) {
     return b.lineOpen;
 }
 
+// The numbers open in exactly one cell of the 3 x 3 box whose first cell is
+// at: its three rows side by side in the lanes of a vector (the fourth lane,
+// a cell beyond the box, is left out), then the lanes folded together.
+inline uint32_t boxSingle3(const uint32_t* at) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    Four r0, r1, r2;
+    std::memcpy(&r0, at, sizeof r0);
+    std::memcpy(&r1, at + 9, sizeof r1);
+    std::memcpy(&r2, at + 18, sizeof r2);
+    // Per column of the box: open in a cell, open in two or more.
+    const Four once = r0 | r1 | r2;
+    const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
+    // Lane 0 takes in lanes 1 and 2.
+    const Four once1 = __builtin_shuffle(once, Four{1, 2, 0, 3});
+    const Four once2 = __builtin_shuffle(once, Four{2, 0, 1, 3});
+    const Four twice1 = __builtin_shuffle(twice, Four{1, 2, 0, 3});
+    const Four twice2 = __builtin_shuffle(twice, Four{2, 0, 1, 3});
+    const Four all = once | once1 | once2;
+    const Four many = twice | twice1 | twice2 | (once & once1) | (once & once2) | (once1 & once2);
+    return (all & ~many)[0];
+}
+
 template <int BS>
 int m2bOfSize(Board& b, uint32_t numbers) {
     constexpr int N = BS * BS;
@@ -22,6 +44,10 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
         const int x = __builtin_ctz(stale);
         const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
+        if (BS == 3) {
+            b.boxSingle[x] = boxSingle3(at);
+            continue;
+        }
         uint32_t once = 0, twice = 0;
 #pragma GCC unroll 5
         for (int r = 0; r < BS; ++r) {
@@ -197,11 +223,16 @@ int m1x(Board& b) {
 }
 
 int m2rcOf(Board& b, uint32_t numbers) {
+    // Nothing among all numbers, and no placement since: nothing again.
+    if (b.rcSettled && b.opensValid) return 0;
+    int rc;
     switch (b.geo->edge) {
-    case 3: return m2rcOfSize<3>(b, numbers);
-    case 4: return m2rcOfSize<4>(b, numbers);
-    default: return m2rcOfSize<5>(b, numbers);
+    case 3: rc = m2rcOfSize<3>(b, numbers); break;
+    case 4: rc = m2rcOfSize<4>(b, numbers); break;
+    default: rc = m2rcOfSize<5>(b, numbers); break;
     }
+    if (rc == 0 && (numbers & b.geo->full) == b.geo->full) b.rcSettled = 1;
+    return rc;
 }
 
 int lineMaskSingles(Board& b) {

@@ -75,6 +75,7 @@ struct Solver {
     // Its memory across the stalls of one solve.
     CompletionCount counted;
     bool filterOn;  // while a depth-0 trial search runs with a useful count
+    bool chainPrints;  // its chain Boards are fingerprinted (the main Board shows its steps)
     Guesses guesses;
     TrialChain chain;
 

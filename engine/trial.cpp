@@ -58,7 +58,11 @@ void countMainBoard(CompletionCount& counted, const Board& b) {
 // numbers), where a new search would run the rest of the chain again, one
 // level shorter. So the chain is kept, and at a stall on a Board equal to
 // Tj its next number is placed at once, with the trials and the clock
-// counted as the search would have counted them.
+// counted as the search would have counted them. Only a main Board that
+// shows its steps walks the chain so; otherwise it takes the chain's last
+// Board at once (takeChain), and in the rare case where it cannot, the
+// searches run again. So the chain Boards are fingerprinted, and the chain
+// kept for a walk, only when the main Board shows its steps.
 
 // Fingerprint of what the ladder reads of a Board's cells.
 uint64_t fingerprint(const Board& b) {
@@ -145,12 +149,17 @@ int pickTrialCell(Board& b, int& row, int& col) {
     if (countTrial(b) == tsStopped) return tsStopped;
     int best = kTrialCandidateCap;
     const int side = b.geo->side;
+    // The first cell with the fewest candidates. When m4 has found no cell
+    // with one (and none has come down to one since), the first with two is
+    // that cell.
+    const int fewest = b.noSingleCell ? 2 : 1;
     for (int i = 0; i < b.geo->cells; ++i) {
         int n = b.cells[i].ccntr;
         if (n != 0 && n < best) {
             best = n;
             row = i / side;
             col = i % side;
+            if (n == fewest) break;
         }
     }
     return best != kTrialCandidateCap ? 1 : 0;
@@ -259,6 +268,7 @@ int m9(Board& b) {
     // Each depth-0 search sets the filter for itself and the levels below.
     if (d == 0) {
         filterOn = false;
+        s.chainPrints = (b.flags & bfPilot) != 0;
         if (!s.trace) {
             countMainBoard(counted, b);
             filterOn = counted.result == ccNone || counted.result == ccOne;
@@ -285,7 +295,7 @@ int m9(Board& b) {
         chain.cells[d] = cell;
         chain.numbers[d] = counted.solution[cell];
         chain.seq[d] = b.seq;
-        chain.print[d] = fingerprint(b);
+        chain.print[d] = s.chainPrints ? fingerprint(b) : 0;
         chain.cycle[d] = b.cycle;
     }
 
@@ -353,7 +363,7 @@ int m9(Board& b) {
     }
     ufree(boards);
     if (d == 0) {
-        if (filterOn && solutions == 1 && depth >= 2 && !(b.flags & bfTimeout)) {
+        if (filterOn && s.chainPrints && solutions == 1 && depth >= 2 && !(b.flags & bfTimeout)) {
             chain.valid = true;
             chain.depth = depth;
             chain.next = 1;

@@ -162,6 +162,22 @@ bool readLine(FILE* file, Line& line) {
         }
         if (leadCount == 3 && lead[2] == mark[2]) leadCount = 0;
     }
+    if (leadCount == 0) {
+        // The line's plain characters up to the first other byte (line
+        // break, carriage return, NUL, the end) are kept as they come while
+        // shown has room after them; that byte is then read again first.
+        while (shown + 1 < kShownRoom) {
+            c = getc_unlocked(file);
+            if (c == '\n' || c == '\r' || c == '\0' || c == EOF) {
+                lead[0] = c;
+                leadCount = 1;
+                break;
+            }
+            any = true;
+            ++length;
+            line.shown[shown++] = static_cast<char>(c);
+        }
+    }
     while ((c = leadPos < leadCount ? lead[leadPos++] : getc_unlocked(file)) != EOF) {
         any = true;
         if (c == '\n') break;

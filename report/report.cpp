@@ -56,21 +56,73 @@ char* printCell(char* p, int kind, int row, int col, int r, int c, const Board& 
     return putCell(p, ' ', cell.num);
 }
 
+// The four characters of a cell by number: as a blank ("   _" whatever the
+// number), with no mark, and marked '*'; number 0 is a blank in each.
+struct CellTexts {
+    char text[3][kMaxSide + 1][4];
+    constexpr CellTexts() : text() {
+        for (int kind = 0; kind < 3; ++kind)
+            for (int num = 0; num <= kMaxSide; ++num) {
+                char* t = text[kind][num];
+                const bool blank = kind == 0 || num == 0;
+                t[0] = ' ';
+                t[1] = blank ? ' ' : kind == 2 ? '*' : ' ';
+                t[2] = blank ? ' ' : kCellNumbers[num][0];
+                t[3] = blank ? '_' : kCellNumbers[num][1];
+            }
+    }
+};
+constexpr CellTexts kCellTexts;
+
+// The cells of one row of a grid with boxes of E x E, each box followed by
+// two spaces, from the texts of a given and of a placed cell.
+template <int E>
+char* putLine(char* p, const Cell* line, const char (*given)[4], const char (*placed)[4]) {
+    for (int c0 = 0; c0 < E * E; c0 += E) {
+#pragma GCC unroll 5
+        for (int c = c0; c < c0 + E; ++c, p += 4) std::memcpy(p, (line[c].level == 0 ? given : placed)[line[c].num], 4);
+        *p++ = ' ';
+        *p++ = ' ';
+    }
+    return p;
+}
+
 // The grid is built whole and written in one piece.
 void printGrid(int kind, int row, int col, const Board& b) {
     char grid[kMaxSide * (3 + kMaxSide * 4 + kMaxBoxSize * 2 + 2)];
     const int side = b.geo->side, edge = b.geo->edge;
+    const bool redundancy = (b.flags & bfRedundancy) != 0;
+    // Outside the redundancy check, the texts of a given and of a placed
+    // cell (printCell's choice); a step's cell is marked afterwards.
+    const char(*const given)[4] = kCellTexts.text[1];
+    const char(*const placed)[4] = kCellTexts.text[kind == repQuestion ? 0 : kind == repAnswer ? 2 : 1];
     char* p = grid;
     for (int r = 0; r < side; ++r) {
         std::memcpy(p, "   ", 3);
         p += 3;
-        for (int c0 = 0; c0 < side; c0 += edge) {
-            for (int c = c0; c < c0 + edge; ++c) p = printCell(p, kind, row, col, r, c, b);
-            *p++ = ' ';
-            *p++ = ' ';
+        const Cell* line = b.cells + r * side;
+        if (!redundancy && edge == 3) {
+            p = putLine<3>(p, line, given, placed);
+        } else if (!redundancy && edge == 4) {
+            p = putLine<4>(p, line, given, placed);
+        } else if (!redundancy) {
+            p = putLine<5>(p, line, given, placed);
+        } else {
+            for (int c0 = 0; c0 < side; c0 += edge) {
+                for (int c = c0; c < c0 + edge; ++c) p = printCell(p, kind, row, col, r, c, b);
+                *p++ = ' ';
+                *p++ = ' ';
+            }
         }
         *p++ = '\n';
         if (r % edge == edge - 1) *p++ = '\n';
+    }
+    if (!redundancy && kind == repStep && row >= 0 && row < side && col >= 0 && col < side) {
+        // A row of the grid: three spaces, four characters a cell, two spaces
+        // a box, a line break; and one more line break a band.
+        const int rowLength = 3 + side * 4 + (side / edge) * 2 + 1;
+        char* at = grid + row * rowLength + row / edge + 3 + col * 4 + (col / edge) * 2;
+        std::memcpy(at, kCellTexts.text[2][b.cells[row * side + col].num], 4);
     }
     std::fwrite(grid, 1, static_cast<size_t>(p - grid), b.solver->out);
 }

@@ -36,6 +36,7 @@ protected:
             cell.cmask &= ~numBit[k];
             --cell.ccntr;
             b.planesValid = 0;  // rebuilt from the cells when next needed
+            b.twoValid = 0;
         }
     }
     bool holds(int r, int c, int k) { return (cellAt(b, r, c).cmask & numBit[k]) != 0; }

@@ -84,6 +84,7 @@ public:
             cell.cmask &= ~numBit[k];
             --cell.ccntr;
             b.planesValid = 0;
+            b.twoValid = 0;
         }
     }
 protected:

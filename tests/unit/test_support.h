@@ -253,6 +253,7 @@ protected:
         for (int k : nums) cell.cmask |= numBit[k];
         cell.ccntr = static_cast<int>(nums.size());
         b.planesValid = 0;  // rebuilt from the cells when next needed
+        b.twoValid = 0;
     }
 
     std::unique_ptr<Board> owned = std::make_unique<Board>();
