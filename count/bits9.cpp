@@ -391,6 +391,9 @@ void searchFast(Search& s, int depth) {
     }
     // Of the cells with two candidates, the one whose numbers have the most
     // other places among its peers: either choice then removes the most.
+    // The peers in the other bands weigh half as much again as those in the
+    // cell's own band (a column's places there count once per row, which
+    // undercounts them); the weights are measured, fewer nodes than 1:1.
     int bestScore = -1, left = kScored;
     for (int b = 0; b < 3; ++b) {
         for (uint32_t t = twos[b]; t && left; t &= t - 1, --left) {
@@ -404,9 +407,8 @@ void searchFast(Search& s, int depth) {
             // The other bands' column bits (c, c + 9, c + 18) summed at bit 18.
             const uint32_t far1 = ((n.cand[d1][o1] | n.cand[d1][o2]) >> c) & 0x40201u;
             const uint32_t far2 = ((n.cand[d2][o1] | n.cand[d2][o2]) >> c) & 0x40201u;
-            const int score = bitCount(n.cand[d1][b] & peers) + bitCount(n.cand[d2][b] & peers) +
-                              static_cast<int>((far1 * 0x40201u) >> 18 & 3) +
-                              static_cast<int>((far2 * 0x40201u) >> 18 & 3);
+            const int score = 2 * (bitCount(n.cand[d1][b] & peers) + bitCount(n.cand[d2][b] & peers)) +
+                              3 * static_cast<int>(((far1 * 0x40201u) >> 18 & 3) + ((far2 * 0x40201u) >> 18 & 3));
             if (score > bestScore) bestScore = score, cell = b * 27 + pos;
         }
     }
