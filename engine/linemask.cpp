@@ -25,14 +25,10 @@ inline uint32_t boxSingle3(const uint32_t* at) {
     // Per column of the box: open in a cell, open in two or more.
     const Four once = r0 | r1 | r2;
     const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
-    // Lane 0 takes in lanes 1 and 2.
-    const Four once1 = __builtin_shuffle(once, Four{1, 2, 0, 3});
-    const Four once2 = __builtin_shuffle(once, Four{2, 0, 1, 3});
-    const Four twice1 = __builtin_shuffle(twice, Four{1, 2, 0, 3});
-    const Four twice2 = __builtin_shuffle(twice, Four{2, 0, 1, 3});
-    const Four all = once | once1 | once2;
-    const Four many = twice | twice1 | twice2 | (once & once1) | (once & once2) | (once1 & once2);
-    return (all & ~many)[0];
+    // Then the three columns together.
+    const uint32_t o0 = once[0], o1 = once[1], o2 = once[2];
+    const uint32_t many = twice[0] | twice[1] | twice[2] | (o0 & o1) | (o0 & o2) | (o1 & o2);
+    return (o0 | o1 | o2) & ~many;
 }
 
 template <int BS>
