@@ -168,13 +168,7 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
     }
     if (c.ccntr != 0) {
         if (--c.ccntr == 0) result = fxEmptied;
-        if (c.ccntr == 1) {
-            b.noSingleCell = 0;
-            b.twoCells[i >> 6] &= ~(1ull << (i & 63));
-        } else if (c.ccntr == 2) {
-            b.pairsSettled = 0;
-            b.twoCells[i >> 6] |= 1ull << (i & 63);
-        }
+        noteCount(b, i, c.ccntr);
         if (Trace && b.solver->trace) checkCount(b, c.ccntr, c.cmask);
     } else {
         conflict = true;
@@ -303,26 +297,21 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
             cols[col] &= ~inCol;
             rows[r1] &= ~inBox1;
             rows[r2] &= ~inBox2;
-            for (uint32_t at = inRow; at; at &= at - 1) {
-                const int c = __builtin_ctz(at);
-                cols[c] &= ~(1u << row);
-                dropOnPlace<false, false>(b, row * 9 + c, bit, result, conflict);
-            }
+            auto dropInRow = [&](int r, uint32_t at) {  // at: columns of row r
+                for (; at; at &= at - 1) {
+                    const int c = __builtin_ctz(at);
+                    cols[c] &= ~(1u << r);
+                    dropOnPlace<false, false>(b, r * 9 + c, bit, result, conflict);
+                }
+            };
+            dropInRow(row, inRow);
             for (uint32_t at = inCol; at; at &= at - 1) {
                 const int r = __builtin_ctz(at);
                 rows[r] &= ~(1u << col);
                 dropOnPlace<false, false>(b, r * 9 + col, bit, result, conflict);
             }
-            for (uint32_t at = inBox1; at; at &= at - 1) {
-                const int c = __builtin_ctz(at);
-                cols[c] &= ~(1u << r1);
-                dropOnPlace<false, false>(b, r1 * 9 + c, bit, result, conflict);
-            }
-            for (uint32_t at = inBox2; at; at &= at - 1) {
-                const int c = __builtin_ctz(at);
-                cols[c] &= ~(1u << r2);
-                dropOnPlace<false, false>(b, r2 * 9 + c, bit, result, conflict);
-            }
+            dropInRow(r1, inBox1);
+            dropInRow(r2, inBox2);
         } else {
 #pragma GCC unroll 20
             for (int p = 0; p < 20; ++p) dropOnPlace<false>(b, peers[p], bit, result, conflict);

@@ -127,6 +127,18 @@ inline void dropFromPlanes(Board& b, int i, uint32_t bits) {
     }
 }
 
+// Cell i's candidate count has come down to count: the notes of the cells
+// with one and with two candidates follow.
+inline void noteCount(Board& b, int i, int count) {
+    if (count == 1) {
+        b.noSingleCell = 0;
+        b.twoCells[i >> 6] &= ~(1ull << (i & 63));
+    } else if (count == 2) {
+        b.pairsSettled = 0;
+        b.twoCells[i >> 6] |= 1ull << (i & 63);
+    }
+}
+
 inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * b.geo->side + col]; }
 
 // Solve flag bits (the run's option word masked for the solve).

@@ -18,14 +18,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     b.m3Touched |= bit;
     dropFromPlanes(b, row * b.geo->side + col, bit);
     --cell.ccntr;
-    const int i = row * b.geo->side + col;
-    if (cell.ccntr == 1) {
-        b.noSingleCell = 0;
-        b.twoCells[i >> 6] &= ~(1ull << (i & 63));
-    } else if (cell.ccntr == 2) {
-        b.pairsSettled = 0;
-        b.twoCells[i >> 6] |= 1ull << (i & 63);
-    }
+    noteCount(b, row * b.geo->side + col, cell.ccntr);
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
     b.dropCase = tag;
