@@ -20,76 +20,154 @@ const char* const kFieldNames[] = {"index",    "line",        "size",     "given
                                    "level",    "solutions",   "trials",   "question",         "solution",
                                    "alternative", "redundancy_level", "redundancy_listed", "message", "ms"};
 
-// CSV field: quoted when it holds a comma, a quote or a line break.
-void csvText(FILE* out, const char* text) {
-    if (!text) return;
-    if (!std::strpbrk(text, ",\"\r\n")) {
-        std::fputs(text, out);
-        return;
-    }
-    std::fputc('"', out);
-    for (const char* p = text; *p; ++p) {
-        if (*p == '"') std::fputc('"', out);
-        std::fputc(*p, out);
-    }
-    std::fputc('"', out);
+// A record's text, gathered in a buffer and written in pieces of its size
+// (most records in one), instead of a library call per field.
+struct RecordText {
+    FILE* out;
+    size_t used;
+    char buf[8192];
+};
+
+void flushText(RecordText& t) {
+    if (t.used) std::fwrite(t.buf, 1, t.used, t.out);
+    t.used = 0;
 }
 
-void csvNumber(FILE* out, long value) {
-    if (value >= 0) std::fprintf(out, "%ld", value);
+void putBytes(RecordText& t, const char* p, size_t n) {
+    while (n > 0) {
+        if (t.used == sizeof t.buf) flushText(t);
+        const size_t room = sizeof t.buf - t.used;
+        const size_t k = n < room ? n : room;
+        std::memcpy(t.buf + t.used, p, k);
+        t.used += k;
+        p += k;
+        n -= k;
+    }
 }
+
+void putText(RecordText& t, const char* text) { putBytes(t, text, std::strlen(text)); }
+
+void putChar(RecordText& t, char c) {
+    if (t.used == sizeof t.buf) flushText(t);
+    t.buf[t.used++] = c;
+}
+
+// A number of at least `digits` digits (zeros in front), as "%0*llu" writes it.
+void putUnsigned(RecordText& t, unsigned long long value, int digits = 1) {
+    char text[24];
+    int n = 0;
+    do {
+        text[sizeof text - 1 - n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 || n < digits);
+    putBytes(t, text + sizeof text - n, static_cast<size_t>(n));
+}
+
+void putSigned(RecordText& t, long long value) {
+    if (value < 0) {
+        putChar(t, '-');
+        putUnsigned(t, 0ull - static_cast<unsigned long long>(value));
+    } else {
+        putUnsigned(t, static_cast<unsigned long long>(value));
+    }
+}
+
+// CSV field: quoted when it holds a comma, a quote or a line break.
+void csvText(RecordText& t, const char* text) {
+    if (!text) return;
+    if (!std::strpbrk(text, ",\"\r\n")) {
+        putText(t, text);
+        return;
+    }
+    putChar(t, '"');
+    for (const char* p = text; *p; ++p) {
+        if (*p == '"') putChar(t, '"');
+        putChar(t, *p);
+    }
+    putChar(t, '"');
+}
+
+void csvNumber(RecordText& t, long value) {
+    if (value >= 0) putSigned(t, value);
+}
+
+// A control byte or a stray byte as \u00XX of its value.
+void jsonEscape(RecordText& t, unsigned char c) {
+    static const char kHex[] = "0123456789abcdef";
+    const char text[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+    putBytes(t, text, sizeof text);
+}
+
+// The bytes that go into a JSON string as they are: printable ASCII but the
+// quote and the backslash.
+struct PlainBytes {
+    bool plain[256];
+    constexpr PlainBytes() : plain() {
+        for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainBytes kPlain;
 
 // JSON string: quotes, backslashes and control bytes escaped; a byte that
 // does not belong to a well-formed UTF-8 sequence as \u00XX of its value.
-void jsonText(FILE* out, const char* text) {
+void jsonText(RecordText& t, const char* text) {
     if (!text) {
-        std::fputs("null", out);
+        putBytes(t, "null", 4);
         return;
     }
     const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
-    size_t n = std::strlen(text);
-    std::fputc('"', out);
+    // A string of plain bytes (the usual case) goes out in one piece.
+    size_t n = 0;
+    while (kPlain.plain[s[n]]) ++n;
+    if (s[n] == '\0') {
+        putChar(t, '"');
+        putBytes(t, text, n);
+        putChar(t, '"');
+        return;
+    }
+    n += std::strlen(text + n);
+    putChar(t, '"');
     for (size_t i = 0; i < n;) {
         unsigned char c = s[i];
         if (c == '"' || c == '\\') {
-            std::fputc('\\', out);
-            std::fputc(c, out);
+            putChar(t, '\\');
+            putChar(t, static_cast<char>(c));
             ++i;
         } else if (c == '\n') {
-            std::fputs("\\n", out);
+            putBytes(t, "\\n", 2);
             ++i;
         } else if (c == '\r') {
-            std::fputs("\\r", out);
+            putBytes(t, "\\r", 2);
             ++i;
         } else if (c == '\t') {
-            std::fputs("\\t", out);
+            putBytes(t, "\\t", 2);
             ++i;
         } else if (c < 0x20 || c == 0x7F) {
-            std::fprintf(out, "\\u%04x", c);
+            jsonEscape(t, c);
             ++i;
         } else if (c < 0x80) {
             // A run of plain characters goes out in one piece.
             size_t j = i + 1;
-            while (j < n && s[j] >= 0x20 && s[j] < 0x7F && s[j] != '"' && s[j] != '\\') ++j;
-            std::fwrite(s + i, 1, j - i, out);
+            while (j < n && kPlain.plain[s[j]]) ++j;
+            putBytes(t, text + i, j - i);
             i = j;
         } else {
             int len = utf8SequenceLength(s + i, n - i);
             if (len == 0) {
-                std::fprintf(out, "\\u%04x", c);
+                jsonEscape(t, c);
                 ++i;
             } else {
-                std::fwrite(s + i, 1, static_cast<size_t>(len), out);
+                putBytes(t, text + i, static_cast<size_t>(len));
                 i += static_cast<size_t>(len);
             }
         }
     }
-    std::fputc('"', out);
+    putChar(t, '"');
 }
 
-void jsonNumber(FILE* out, long value) {
-    if (value >= 0) std::fprintf(out, "%ld", value);
-    else std::fputs("null", out);
+void jsonNumber(RecordText& t, long value) {
+    if (value >= 0) putSigned(t, value);
+    else putBytes(t, "null", 4);
 }
 
 // An empty text field is null in JSON and empty in CSV.
@@ -97,16 +175,16 @@ const char* orNull(const char* text) { return (text && *text) ? text : nullptr; 
 
 // Milliseconds with three decimals, written without printf's %f so that a
 // locale's decimal comma never reaches a record.
-void milliseconds(FILE* out, double ms) {
+void milliseconds(RecordText& t, double ms) {
     long long micro = ms > 0 ? static_cast<long long>(ms * 1000.0 + 0.5) : 0;
-    std::fprintf(out, "%lld.%03lld", micro / 1000, micro % 1000);
+    putSigned(t, micro / 1000);
+    putChar(t, '.');
+    putUnsigned(t, static_cast<unsigned long long>(micro % 1000), 3);
 }
 
 char oneLineChar(int v) {
-    if (v == 0) return '.';
-    if (v >= 1 && v <= 9) return static_cast<char>('0' + v);
-    if (v >= 10 && v <= 25) return static_cast<char>('a' + v - 10);
-    return '?';
+    static const char kChars[] = ".123456789abcdefghijklmnop";
+    return static_cast<unsigned>(v) <= 25 ? kChars[v] : '?';
 }
 
 }  // namespace
@@ -145,109 +223,133 @@ void writeRecordHeader(FILE* out, char format, bool withSeed) {
 }
 
 void writeRecord(FILE* out, char format, const QuestionRecord& r) {
+    RecordText t;
+    t.out = out;
+    t.used = 0;
     if (format == 'c') {
-        csvNumber(out, r.index);
-        std::fputc(',', out);
-        csvNumber(out, r.line > 0 ? r.line : -1);
-        std::fputc(',', out);
-        csvNumber(out, r.size > 0 ? r.size : -1);
-        std::fputc(',', out);
-        csvNumber(out, r.givens);
-        std::fputc(',', out);
-        csvText(out, r.result);
-        std::fputc(',', out);
-        csvText(out, r.level);
-        std::fputc(',', out);
-        csvNumber(out, r.solutions);
-        std::fputc(',', out);
-        csvNumber(out, r.trials);
-        std::fputc(',', out);
-        csvText(out, r.question);
-        std::fputc(',', out);
-        csvText(out, r.solution);
-        std::fputc(',', out);
-        csvText(out, r.alternative);
-        std::fputc(',', out);
-        csvNumber(out, r.redundancyLevel);
-        std::fputc(',', out);
-        csvNumber(out, r.redundancyListed);
-        std::fputc(',', out);
-        csvText(out, r.message);
-        std::fputc(',', out);
-        milliseconds(out, r.ms);
-        if (r.withSeed) std::fprintf(out, ",%" PRIu64, r.seed);
-        std::fputs("\r\n", out);
+        csvNumber(t, r.index);
+        putChar(t, ',');
+        csvNumber(t, r.line > 0 ? r.line : -1);
+        putChar(t, ',');
+        csvNumber(t, r.size > 0 ? r.size : -1);
+        putChar(t, ',');
+        csvNumber(t, r.givens);
+        putChar(t, ',');
+        csvText(t, r.result);
+        putChar(t, ',');
+        csvText(t, r.level);
+        putChar(t, ',');
+        csvNumber(t, r.solutions);
+        putChar(t, ',');
+        csvNumber(t, r.trials);
+        putChar(t, ',');
+        csvText(t, r.question);
+        putChar(t, ',');
+        csvText(t, r.solution);
+        putChar(t, ',');
+        csvText(t, r.alternative);
+        putChar(t, ',');
+        csvNumber(t, r.redundancyLevel);
+        putChar(t, ',');
+        csvNumber(t, r.redundancyListed);
+        putChar(t, ',');
+        csvText(t, r.message);
+        putChar(t, ',');
+        milliseconds(t, r.ms);
+        if (r.withSeed) {
+            putChar(t, ',');
+            putUnsigned(t, r.seed);
+        }
+        putBytes(t, "\r\n", 2);
+        flushText(t);
         return;
     }
-    std::fputs("{\"index\":", out);
-    jsonNumber(out, r.index);
-    std::fputs(",\"line\":", out);
-    jsonNumber(out, r.line > 0 ? r.line : -1);
-    std::fputs(",\"size\":", out);
-    jsonNumber(out, r.size > 0 ? r.size : -1);
-    std::fputs(",\"givens\":", out);
-    jsonNumber(out, r.givens);
-    std::fputs(",\"result\":", out);
-    jsonText(out, orNull(r.result));
-    std::fputs(",\"level\":", out);
-    jsonText(out, orNull(r.level));
-    std::fputs(",\"solutions\":", out);
-    jsonNumber(out, r.solutions);
-    std::fputs(",\"trials\":", out);
-    jsonNumber(out, r.trials);
-    std::fputs(",\"question\":", out);
-    jsonText(out, orNull(r.question));
-    std::fputs(",\"solution\":", out);
-    jsonText(out, orNull(r.solution));
-    std::fputs(",\"alternative\":", out);
-    jsonText(out, orNull(r.alternative));
-    std::fputs(",\"redundancy_level\":", out);
-    jsonNumber(out, r.redundancyLevel);
-    std::fputs(",\"redundancy_listed\":", out);
-    jsonNumber(out, r.redundancyListed);
-    std::fputs(",\"message\":", out);
-    jsonText(out, orNull(r.message));
-    std::fputs(",\"ms\":", out);
-    milliseconds(out, r.ms);
+    putText(t, "{\"index\":");
+    jsonNumber(t, r.index);
+    putText(t, ",\"line\":");
+    jsonNumber(t, r.line > 0 ? r.line : -1);
+    putText(t, ",\"size\":");
+    jsonNumber(t, r.size > 0 ? r.size : -1);
+    putText(t, ",\"givens\":");
+    jsonNumber(t, r.givens);
+    putText(t, ",\"result\":");
+    jsonText(t, orNull(r.result));
+    putText(t, ",\"level\":");
+    jsonText(t, orNull(r.level));
+    putText(t, ",\"solutions\":");
+    jsonNumber(t, r.solutions);
+    putText(t, ",\"trials\":");
+    jsonNumber(t, r.trials);
+    putText(t, ",\"question\":");
+    jsonText(t, orNull(r.question));
+    putText(t, ",\"solution\":");
+    jsonText(t, orNull(r.solution));
+    putText(t, ",\"alternative\":");
+    jsonText(t, orNull(r.alternative));
+    putText(t, ",\"redundancy_level\":");
+    jsonNumber(t, r.redundancyLevel);
+    putText(t, ",\"redundancy_listed\":");
+    jsonNumber(t, r.redundancyListed);
+    putText(t, ",\"message\":");
+    jsonText(t, orNull(r.message));
+    putText(t, ",\"ms\":");
+    milliseconds(t, r.ms);
     // A string: readers that take every JSON number as a double would round
     // a 64-bit seed.
-    if (r.withSeed) std::fprintf(out, ",\"seed\":\"%" PRIu64 "\"", r.seed);
+    if (r.withSeed) {
+        putText(t, ",\"seed\":\"");
+        putUnsigned(t, r.seed);
+        putChar(t, '"');
+    }
     // The chains as [row, column, given] (from 1), the steps as [row,
     // column, number, level, tag, reason].
     const int side = r.size > 0 ? r.size : 9;
     if (r.withRedundancy) {
-        std::fputs(",\"redundancy\":[", out);
+        putText(t, ",\"redundancy\":[");
         const uint32_t count = r.outcome ? r.outcome->chains.count : 0;
         uint32_t at = 0;
         for (uint32_t k = 0; k < count; ++k) {
             OutcomeChain chain;
             at = readChain(r.outcome->chains, at, chain);
-            std::fputs(k ? ",[" : "[", out);
-            for (int i = 0; i < chain.length; ++i)
-                std::fprintf(out, "%s[%d,%d,%d]", i ? "," : "", chain.cells[i] / side + 1, chain.cells[i] % side + 1,
-                             chain.givens[i]);
-            std::fputc(']', out);
+            putText(t, k ? ",[" : "[");
+            for (int i = 0; i < chain.length; ++i) {
+                putText(t, i ? ",[" : "[");
+                putSigned(t, chain.cells[i] / side + 1);
+                putChar(t, ',');
+                putSigned(t, chain.cells[i] % side + 1);
+                putChar(t, ',');
+                putSigned(t, chain.givens[i]);
+                putChar(t, ']');
+            }
+            putChar(t, ']');
         }
-        std::fputc(']', out);
+        putChar(t, ']');
     }
     if (r.withSteps) {
-        std::fputs(",\"steps\":[", out);
+        putText(t, ",\"steps\":[");
         const uint32_t count = r.outcome ? r.outcome->steps.count : 0;
         for (uint32_t k = 0; k < count; ++k) {
             const OutcomeStep& step = r.outcome->steps.items[k];
-            std::fprintf(out, "%s[%d,%d,%d,", k ? "," : "", step.row + 1, step.col + 1, step.num);
-            jsonText(out, levelWord(step.level));
-            std::fputc(',', out);
-            jsonText(out, step.tag);
-            std::fputc(',', out);
+            putText(t, k ? ",[" : "[");
+            putSigned(t, step.row + 1);
+            putChar(t, ',');
+            putSigned(t, step.col + 1);
+            putChar(t, ',');
+            putSigned(t, step.num);
+            putChar(t, ',');
+            jsonText(t, levelWord(step.level));
+            putChar(t, ',');
+            jsonText(t, step.tag);
+            putChar(t, ',');
             char reason[512];
             stepReason(step, japaneseMode, true, reason, sizeof reason);
-            jsonText(out, reason);
-            std::fputc(']', out);
+            jsonText(t, reason);
+            putChar(t, ']');
         }
-        std::fputc(']', out);
+        putChar(t, ']');
     }
-    std::fputs("}\n", out);
+    putBytes(t, "}\n", 2);
+    flushText(t);
 }
 
 void oneLineForm(const int* values, int n, char* out) {

@@ -149,6 +149,46 @@ TEST(Records, JsonCarriesStepsAndChains) {
         << text;
 }
 
+// A record is gathered in pieces of a few kilobytes: one of 1500 chains
+// comes out whole, in order, across the pieces.
+TEST(Records, LongJsonRecordComesOutWhole) {
+    QuestionRecord& r = *fresh();
+    r.index = 7;
+    r.size = 9;
+    r.result = "solved";
+    r.withRedundancy = true;
+    static Outcome o{};
+    clearOutcome(o);
+    std::string want = "{\"index\":7,\"line\":null,\"size\":9,\"givens\":null,\"result\":\"solved\",\"level\":null,"
+                       "\"solutions\":null,\"trials\":null,\"question\":null,\"solution\":null,\"alternative\":null,"
+                       "\"redundancy_level\":null,\"redundancy_listed\":null,\"message\":null,\"ms\":0.000,"
+                       "\"redundancy\":[";
+    for (int k = 0; k < 1500; ++k) {
+        OutcomeChain chain{};
+        chain.length = 1;
+        chain.cells[0] = static_cast<int16_t>(k % 81);
+        chain.givens[0] = static_cast<int8_t>(k % 9 + 1);
+        addChain(o.chains, chain);
+        want += (k ? ",[[" : "[[") + std::to_string(k % 81 / 9 + 1) + "," + std::to_string(k % 81 % 9 + 1) + "," +
+                std::to_string(k % 9 + 1) + "]]";
+    }
+    want += "]}\n";
+    r.outcome = &o;
+    EXPECT_EQ(written('j', r), want);
+}
+
+// A generated question's 64-bit seed: a string in JSON, a number in CSV.
+TEST(Records, SeedKeepsAllSixtyFourBits) {
+    QuestionRecord& r = *fresh();
+    r.index = 1;
+    r.withSeed = true;
+    r.seed = 18446744073709551615ull;
+    r.ms = 12.0625;
+    EXPECT_EQ(written('c', r), "1,,,,,,,,,,,,,,12.063,18446744073709551615\r\n");
+    const std::string json = written('j', r);
+    EXPECT_NE(json.find(",\"ms\":12.063,\"seed\":\"18446744073709551615\"}\n"), std::string::npos) << json;
+}
+
 TEST(Records, OneLineFormUsesDigitsLettersAndDots) {
     int values[256] = {};
     values[0] = 1;
