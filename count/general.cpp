@@ -48,11 +48,6 @@ thread_local State* stack;  // kMaxCells + 2 nodes, taken at the thread's first 
 // that led there, since a placed cell is never placed again below.
 thread_local uint32_t placedBit[kMaxCells];
 
-inline int bitCount(uint32_t m) {
-    m = m - ((m >> 1) & 0x55555555u);
-    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
-    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
-}
 inline int lowestNumber(uint32_t bit) { return __builtin_ctz(bit) + 1; }
 
 // Marks the three units of cell as changed.
@@ -273,7 +268,7 @@ void search(Search& s, int depth) {
     for (int i = 0; i < g.cells; ++i) {
         const uint32_t c = st.cand[i];
         if (c == 0) continue;
-        const int count = bitCount(c);
+        const int count = countBits(c);
         if (count < bestCount) {
             best = i;
             bestCount = count;

@@ -94,12 +94,8 @@ bool placeGivens(const Geometry& g, const int* question, Board& b) {
         Cell& cell = b.cells[i];
         cell.num = question[i];
         if (cell.num != 0) continue;  // no candidates, level 0
-        // The count of the mask's bits, in pairs, fours and bytes (no call).
-        uint32_t n = open[i] - ((open[i] >> 1) & 0x55555555u);
-        n = (n & 0x33333333u) + ((n >> 2) & 0x33333333u);
-        n = (n + (n >> 4)) & 0x0F0F0F0Fu;
         cell.cmask = open[i];
-        cell.ccntr = static_cast<int32_t>((n * 0x01010101u) >> 24);
+        cell.ccntr = countBits(open[i]);
     }
     for (int kind = lkRow; kind <= lkBox; ++kind)
         for (int u = 0; u < g.side; ++u) {

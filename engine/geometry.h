@@ -56,6 +56,14 @@ extern const uint32_t numBit[kMaxSide + 1];
 // Number of the lowest bit of a non-empty mask (bit 0 is number 1).
 inline int lowestNumber(uint32_t mask) { return __builtin_ctz(mask) + 1; }
 
+// The number of bits of a mask, in pairs, fours and bytes (the build has
+// no population-count instruction, and the library call is slower).
+inline int countBits(uint32_t m) {
+    m = m - ((m >> 1) & 0x55555555u);
+    m = (m & 0x33333333u) + ((m >> 2) & 0x33333333u);
+    return static_cast<int>((((m + (m >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
 // The number of givens (nonzero values) of a question of this size.
 inline int countGivens(const Geometry& g, const int* question) {
     int n = 0;

@@ -20,14 +20,14 @@ bool inRedundancyList(const Solver& s, int row, int col, int last) {
     return false;
 }
 
-// Writes one cell as four characters: two marks and the number right-aligned
-// in two places ("   _" for an empty cell).
 // The numbers of a cell as written, right-aligned in two places.
 constexpr char kCellNumbers[kMaxSide + 1][2] = {
     {' ', '0'}, {' ', '1'}, {' ', '2'}, {' ', '3'}, {' ', '4'}, {' ', '5'}, {' ', '6'}, {' ', '7'}, {' ', '8'},
     {' ', '9'}, {'1', '0'}, {'1', '1'}, {'1', '2'}, {'1', '3'}, {'1', '4'}, {'1', '5'}, {'1', '6'}, {'1', '7'},
     {'1', '8'}, {'1', '9'}, {'2', '0'}, {'2', '1'}, {'2', '2'}, {'2', '3'}, {'2', '4'}, {'2', '5'}};
 
+// Writes one cell as four characters: two marks and the number right-aligned
+// in two places ("   _" for an empty cell).
 char* putCell(char* p, char mark, int num) {
     p[0] = ' ';
     p[1] = mark;
