@@ -138,7 +138,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
         int v = question[i];
         if (v == 0) continue;
         if (v < 1 || v > g.side) return ibBadGiven;  // out of range: not placed
-        if (fix(i / g.side, i % g.side, v, b, 0, nullptr) != fxPlaced) return ibBadGiven;
+        if (fix(i / g.side, i % g.side, v, b, 0, mdNone) != fxPlaced) return ibBadGiven;
     }
     return b.givenCount < s.minimumGivens ? ibTooFewGivens : ibReady;
 }
@@ -175,32 +175,32 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
 
 namespace {
 
-// The unit that forced a placement: told by the tag, or for "m3R" (rows
-// and columns alike) by m3 through lineOfSingle.
-int stepUnitOf(const Board& b, const char* tag) {
-    if (!tag || tag[0] != 'm' || tag[1] < '1' || tag[1] > '3' || tag[3] != '\0') return suNone;
-    if (std::strcmp(tag, "m3R") == 0) return b.lineOfSingle == lkCol ? suCol : suRow;
-    switch (tag[2]) {
-    case 'R': return suRow;
-    case 'C': return suCol;
-    case 'B': return suBox;
+// The unit that forced a placement, from the method table.
+int stepUnitOf(MethodId method) {
+    switch (methodOf(method).unit) {
+    case ukRow: return suRow;
+    case ukCol: return suCol;
+    case ukBox: return suBox;
     default: return suNone;
     }
 }
 
-// A pilot step: where, what, its level, its tag, its unit and the latest
-// removal since the previous placement.
-OutcomeStep makeStep(const Board& b, int row, int col, int code, const char* tag) {
+// A pilot step: where, what, its level, its method and tag, its unit and
+// the latest removal since the previous placement.
+OutcomeStep makeStep(const Board& b, int row, int col, int code, MethodId method) {
     OutcomeStep step{};
     step.row = static_cast<int16_t>(row);
     step.col = static_cast<int16_t>(col);
     step.num = static_cast<int16_t>(b.cells[row * b.geo->side + col].num);
     step.level = stepLevel(b.levelBits, code);
-    std::snprintf(step.tag, sizeof step.tag, "%s", tag ? tag : "");
-    step.unit = static_cast<int8_t>(stepUnitOf(b, tag));
+    step.method = method;
+    step.depth = static_cast<int8_t>(method == mdTrialSearch ? b.guessDepth : 0);
+    if (method == mdTrialSearch) std::snprintf(step.tag, sizeof step.tag, "m9:%2d", b.guessDepth);
+    else std::snprintf(step.tag, sizeof step.tag, "%s", methodOf(method).tag ? methodOf(method).tag : "");
+    step.unit = static_cast<int8_t>(stepUnitOf(method));
     const int index = step.unit == suRow ? row : step.unit == suCol ? col : step.unit == suBox ? boxOf(*b.geo, row, col) : 0;
     step.unitIndex = static_cast<int8_t>(index);
-    std::snprintf(step.drop, sizeof step.drop, "%s", b.dropCase ? b.dropCase : "");
+    step.dropMethod = static_cast<int8_t>(b.dropMethod);
     return step;
 }
 
@@ -213,7 +213,7 @@ void noteStep(const Board& b, const OutcomeStep& step) {
 
 }  // namespace
 
-int fix(int row, int col, int num, Board& b, int code, const char* tag) {
+int fix(int row, int col, int num, Board& b, int code, MethodId method) {
     const Geometry& g = *b.geo;
     const uint32_t bit = numBit[num];
     const int box = boxOf(g, row, col);
@@ -229,6 +229,7 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
         if (b.trialDepth != 0 || (b.flags & bfRedundancy)) return fxDuplicate;
         if (code != 0) {
             reportBoard(repStep, row, col, b, code, nullptr);
+            b.dropMethod = mdNone;
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
         if (b.solver->trace && b.solver->out)
@@ -320,10 +321,11 @@ int fix(int row, int col, int num, Board& b, int code, const char* tag) {
     }
 
     if ((b.flags & bfPilot) && code != 0) {
-        const OutcomeStep step = makeStep(b, row, col, code, tag);
+        const OutcomeStep step = makeStep(b, row, col, code, method);
         if (b.trialDepth == 0) noteStep(b, step);
         if (b.solver->explain) reportStepLine(b, step);
-        else reportBoard(repStep, row, col, b, code, tag);
+        else reportBoard(repStep, row, col, b, code, step.tag);
+        b.dropMethod = mdNone;  // a step names the removals before it, once
     }
     b.levelBits &= ~0xFF;
     if (conflict) {
@@ -418,11 +420,11 @@ void buildOpens(Board& b) {
     b.singleDirty[1] = open[1];
 }
 
-int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag) {
+int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method) {
     // The highest number in the mask (1 for none, at most side + 1).
     int i = mask == 0 ? 1 : 32 - __builtin_clz(mask);
     if (i > b.geo->side + 1) i = b.geo->side + 1;
-    return fix(row, col, i, b, code, tag);
+    return fix(row, col, i, b, code, method);
 }
 
 void checkCount(Board& b, int count, uint32_t mask) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/geometry.h"
+#include "engine/ladder.h"
 #include "engine/level.h"
 
 struct Solver;
@@ -43,7 +44,7 @@ struct Board {
     Solver* solver;       // the solve this Board belongs to (settings, trial search, step output)
     uint32_t flags;
     int32_t trialDepth;
-    const char* dropCase;  // tag of the latest candidate removal, or null
+    int32_t dropMethod;  // MethodId of the latest candidate removal since the last step; mdNone when none
     int32_t seq;
     int32_t givenCount;
     int32_t levelBits;
@@ -60,7 +61,7 @@ struct Board {
     int32_t opensValid;    // lineOpen follows the line masks
     int32_t nearFullUnits;  // rows, columns and boxes with all but one number placed
     uint32_t nearFull[3];   // the same per line kind, as bits (bit u for unit u)
-    int32_t lineOfSingle;   // lkRow or lkCol: the line in which m3 found its latest single
+    int32_t guessDepth;     // the depth of the trial search behind the latest trial placement
     int32_t cycle;          // solveBoard's current cycle; when it has returned, the cycle it ended in
     // m2b's numbers with exactly one open cell per box, as last seen, and
     // the boxes whose open numbers changed since (bit x for box x).
@@ -176,6 +177,8 @@ int initBoard(Solver& s, int flags, int* question, Board& b);
 int initBoard(int flags, int* question, Board& b);
 int normaliseQuestion(const Geometry& g, int* question);
 inline int normaliseQuestion(int* question) { return normaliseQuestion(geometryOf(boxSize), question); }
-int fix(int row, int col, int num, Board& b, int code, const char* tag);
-int fixByMask(int row, int col, uint32_t mask, Board& b, int code, const char* tag);
+// Places num at (row, col) by method (mdNone for a given) with the method
+// code code.
+int fix(int row, int col, int num, Board& b, int code, MethodId method);
+int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method);
 void checkCount(Board& b, int count, uint32_t mask);

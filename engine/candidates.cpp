@@ -7,12 +7,12 @@
 #include "engine/solver.h"
 #include "engine/show.h"
 
-int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
+int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     Cell& cell = cellAt(b, row, col);
     if (!(cell.cmask & bit)) return 1;
     if (b.solver->trace && b.solver->out) {
         printCandidates(b);
-        std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, tag);
+        std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
     }
     cell.cmask &= b.geo->full - bit;
     b.m3Touched |= bit;
@@ -21,7 +21,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code) {
     noteCount(b, row * b.geo->side + col, cell.ccntr);
     if (cell.ccntr == 0) return -1;
     b.levelBits |= code;
-    b.dropCase = tag;
+    b.dropMethod = method;
     return 1;
 }
 
@@ -30,16 +30,16 @@ int m4(Board& b) {
     const int side = b.geo->side, cells = b.geo->cells;
     for (int i = 0; i < cells; ++i) {
         if (b.cells[i].ccntr == 1)
-            return fixByMask(i / side, i % side, b.cells[i].cmask, b, mcHard, "m4 ") != 0 ? -1 : 1;
+            return fixByMask(i / side, i % side, b.cells[i].cmask, b, mcHard, mdSingle) != 0 ? -1 : 1;
     }
     b.noSingleCell = 1;
     return 0;
 }
 
 int m3s(Board& b, int kind, int row, int col, int k) {
-    static const char* const tags[] = {"m3sr", "m3sc", "m3sbr", "m3sbc"};
+    static const MethodId methods[] = {mdClaimRow, mdClaimCol, mdPointRow, mdPointCol};
     const uint32_t bit = numBit[k];
-    const char* tag = tags[kind];
+    const MethodId method = methods[kind];
     if (!b.planesValid) buildPlanes(b);
     const int side = b.geo->side, edge = b.geo->edge;
     const uint32_t* rows = &b.rowCand[(k - 1) * side];
@@ -53,7 +53,7 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     auto clearRow = [&](int r, uint32_t at) {  // at: columns of row r
         for (; at; at &= at - 1) {
             removed = true;
-            if (dropc(b, r, __builtin_ctz(at), bit, tag, mcHard) == -1) return false;
+            if (dropc(b, r, __builtin_ctz(at), bit, method, mcHard) == -1) return false;
         }
         return true;
     };
@@ -69,7 +69,7 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     } else {
         for (uint32_t at = cols[col] & ~(group << r0); at; at &= at - 1) {
             removed = true;
-            if (dropc(b, __builtin_ctz(at), col, bit, tag, mcHard) == -1) return -1;
+            if (dropc(b, __builtin_ctz(at), col, bit, method, mcHard) == -1) return -1;
         }
     }
     return removed ? m4(b) : 0;
@@ -102,8 +102,7 @@ int m3Of(Board& b, int k) {
             const int last = 31 - __builtin_clz(at);
             const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
             if ((at & (at - 1)) == 0) {
-                b.lineOfSingle = kind;  // the tag serves rows and columns alike
-                return fix(row, col, k, b, mcHard, "m3R") != 0 ? -1 : 1;
+                return fix(row, col, k, b, mcHard, kind == lkRow ? mdHiddenRow : mdHiddenCol) != 0 ? -1 : 1;
             }
             if ((at & ~(group << (last / BS * BS))) == 0) {
                 // m3s clears the rest of the box, when it holds the number.
@@ -130,7 +129,7 @@ int m3Of(Board& b, int k) {
         if (at == 0) continue;
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
-        if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, "m3B") != 0 ? -1 : 1;
+        if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, mdHiddenBox) != 0 ? -1 : 1;
         // m3s clears the rest of the line, when it holds the number.
         if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) {
             int rc = m3s(b, m3sBoxRow, row, col, k);
@@ -232,17 +231,17 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     const uint32_t both = numBit[hi] | numBit[lo];
 
     // A cell holding neither number is left alone (dropc would do nothing).
-    auto dropBoth = [&](int r, int c, const char* tag) {
+    auto dropBoth = [&](int r, int c, MethodId method) {
         if (!(cellAt(b, r, c).cmask & both)) return true;
-        if (dropc(b, r, c, numBit[hi], tag, mcHardPlus) == -1) return false;
-        return dropc(b, r, c, numBit[lo], tag, mcHardPlus) != -1;
+        if (dropc(b, r, c, numBit[hi], method, mcHardPlus) == -1) return false;
+        return dropc(b, r, c, numBit[lo], method, mcHardPlus) != -1;
     };
     if (kind == pairRow) {
         for (int c = 0; c < side; ++c)
-            if (c != col1 && c != col2 && !dropBoth(row1, c, "m6r")) return -1;
+            if (c != col1 && c != col2 && !dropBoth(row1, c, mdPairRow)) return -1;
     } else if (kind == pairCol) {
         for (int r = 0; r < side; ++r)
-            if (r != row1 && r != row2 && !dropBoth(r, col1, ",m6c")) return -1;
+            if (r != row1 && r != row2 && !dropBoth(r, col1, mdPairCol)) return -1;
     }
     if (row1 / edge == row2 / edge && col1 / edge == col2 / edge) {
         int r0 = (row1 / edge) * edge;
@@ -250,7 +249,7 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
         for (int r = r0; r < r0 + edge; ++r)
             for (int c = c0; c < c0 + edge; ++c) {
                 if ((r == row1 && c == col1) || (r == row2 && c == col2)) continue;
-                if (!dropBoth(r, c, "m6b")) return -1;
+                if (!dropBoth(r, c, mdPairBox)) return -1;
             }
     }
     return 1;

@@ -8,7 +8,7 @@
 #include "engine/board.h"
 
 // Candidate removal and single-candidate placement.
-int dropc(Board& b, int row, int col, uint32_t bit, const char* tag, int code);
+int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code);
 int m4(Board& b);
 
 // Hidden singles and box/line reductions.

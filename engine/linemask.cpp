@@ -72,7 +72,7 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     while (!(b.boxSingle[x] & bit)) ++x;
     for (int p = 0;; ++p) {
         const int i = b.geo->unitCells[lkBox][x][p];
-        if (open[i] & bit) return fix(i / N, i % N, k, b, mcEasy, "m2B") != 0 ? -1 : 1;
+        if (open[i] & bit) return fix(i / N, i % N, k, b, mcEasy, mdBoxPlace) != 0 ? -1 : 1;
     }
 }
 
@@ -91,7 +91,7 @@ int m1xOfSize(Board& b) {
     }
     for (int i = start; i < N * N; ++i) {
         const uint32_t o = open[i];
-        if (o != 0 && (o & (o - 1)) == 0) return fixByMask(i / N, i % N, o, b, mcMedium, "m1x") != 0 ? -1 : 1;
+        if (o != 0 && (o & (o - 1)) == 0) return fixByMask(i / N, i % N, o, b, mcMedium, mdOnlyNumber) != 0 ? -1 : 1;
     }
     return 0;
 }
@@ -109,7 +109,7 @@ int m1x9(Board& b) {
             if (o != 0 && (o & (o - 1)) == 0) {
                 b.singleDirty[0] = dirty[0];
                 b.singleDirty[1] = dirty[1];
-                return fixByMask(i / 9, i % 9, o, b, mcMedium, "m1x") != 0 ? -1 : 1;
+                return fixByMask(i / 9, i % 9, o, b, mcMedium, mdOnlyNumber) != 0 ? -1 : 1;
             }
         }
     b.singleDirty[0] = 0;
@@ -172,14 +172,14 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
     while (!(once[u] & ~twice[u] & bit)) ++u;
     for (int p = 0;; ++p) {
         const int i = b.geo->unitCells[kind][u][p];
-        if (open[i] & bit) return fix(i / N, i % N, k, b, mcMedium, kind == lkRow ? "m2R" : "m2C") != 0 ? -1 : 1;
+        if (open[i] & bit) return fix(i / N, i % N, k, b, mcMedium, kind == lkRow ? mdRowPlace : mdColPlace) != 0 ? -1 : 1;
     }
 }
 
 }  // namespace
 
 int m1(Board& b) {
-    static const char* const tags[3] = {"m1R", "m1C", "m1B"};
+    static const MethodId methods[3] = {mdLastCellRow, mdLastCellCol, mdLastCellBox};
     if (b.nearFullUnits == 0) return 0;
     const Geometry& g = *b.geo;
     int placed = 0;
@@ -193,7 +193,7 @@ int m1(Board& b) {
                 const int i = g.unitCells[kind][u][p];
                 Cell& cell = b.cells[i];
                 if (cell.num != 0) continue;
-                if (fixByMask(g.cellRow[i], g.cellCol[i], cell.cmask, b, mcEasy, tags[kind]) != 0) return -1;
+                if (fixByMask(g.cellRow[i], g.cellCol[i], cell.cmask, b, mcEasy, methods[kind]) != 0) return -1;
                 ++placed;
             }
             left = b.nearFull[kind] & ~((2u << u) - 1);

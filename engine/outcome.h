@@ -14,9 +14,10 @@
 enum StepUnit : int8_t { suNone = 0, suRow = 1, suCol = 2, suBox = 3 };
 
 // One placement of the main Board: 0-based row and column, the number, the
-// step's level and the placing method's tag; the unit that forced it (its
-// 0-based row, column or box), and the tag of the latest candidate removal
-// made since the previous placement ("" when none).
+// step's level, the placing method (MethodId) and its tag as printed; the
+// unit that forced it (its 0-based row, column or box), the depth of a
+// trial search's placement, and the method of the latest candidate removal
+// made since the previous placement (mdNone when none).
 struct OutcomeStep {
     int16_t row;
     int16_t col;
@@ -25,7 +26,9 @@ struct OutcomeStep {
     char tag[8];
     int8_t unit;       // StepUnit
     int8_t unitIndex;  // 0-based
-    char drop[8];
+    int8_t method;
+    int8_t dropMethod;
+    int8_t depth;
 };
 struct StepLog {
     OutcomeStep* items;

@@ -112,38 +112,70 @@ int solveOne(Solver& s, int flags, int* question, Board& b) {
 
 int solveOne(int flags, int* question, Board& b) { return solveOne(defaultSolver(), flags, question, b); }
 
+namespace {
+
+// One rung of the ladder: its finder (1 progress, 0 nothing, -1 a
+// contradiction; the last-cell rung returns its number of placements), and
+// how the driver treats it.
+struct LadderRung {
+    Rung rung;
+    int (*find)(Board&);
+    bool fullLadderOnly;  // only on a Board with the full ladder
+    bool repeat;          // called again while it places, then the ladder goes on down
+    bool singleAfter;     // progress is followed by one single-candidate placement
+};
+
+// The ladder, climbed from the top; progress on a rung starts the next
+// cycle at the top again. The trial search follows when a cycle changes
+// nothing.
+constexpr LadderRung kLadder[] = {
+    {rgLastCell, m1, true, true, false},
+    {rgLineMask, lineMaskSingles, true, false, false},
+    {rgCandidates, m3Step, false, false, false},
+    {rgSingle, m4, false, false, false},
+    {rgPairs, m6, false, false, true},
+};
+
+// One cycle of the ladder: 1 when a rung made progress (the next cycle
+// starts), 0 when none did, -1 on a contradiction.
+inline int climbLadder(Board& b) {
+    const bool full = (b.flags & bfFullLadder) != 0;
+#pragma GCC unroll 8
+    for (const LadderRung& r : kLadder) {
+        if (r.fullLadderOnly && !full) continue;
+        int rc;
+        if (r.repeat) {
+            while ((rc = r.find(b)) != 0)
+                if (rc < 0) return -1;
+            continue;
+        }
+        rc = r.find(b);
+        if (rc == -1) return -1;
+        if (rc == 1) {
+            if (r.singleAfter && m4(b) == -1) return -1;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int solveBoard(Board& b) {
     const int cells = b.geo->cells;
     int cycle = 0;
     for (; cycle < cells; ++cycle) {
         b.cycle = cycle;
         const int start = b.seq;
-        int rc;
-        if (b.flags & bfFullLadder) {
-            while ((rc = m1(b)) != 0)
-                if (rc < 0) return srConflict;
-            rc = lineMaskSingles(b);
-            if (rc == -1) return srConflict;
-            if (rc == 1) continue;
-        }
-        rc = m3Step(b);
+        const int rc = climbLadder(b);
         if (rc == -1) return srConflict;
         if (rc == 1) continue;
-        rc = m4(b);
-        if (rc == -1) return srConflict;
-        if (rc == 1) continue;
-        rc = m6(b);
-        if (rc == -1) return srConflict;
-        if (rc == 1) {
-            if (m4(b) == -1) return srConflict;
-            continue;
-        }
         if (b.seq == cells) break;
         if (b.seq != start) continue;
-        rc = m9(b);
-        if (rc == tsSolved) return srSolved;
+        const int trial = m9(b);
+        if (trial == tsSolved) return srSolved;
         if (b.flags & bfTimeout) return srTimeout;
-        if (rc == tsNone) break;
+        if (trial == tsNone) break;
     }
     b.cycle = cycle;
     if (b.flags & bfConflict) return srConflict;

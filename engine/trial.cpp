@@ -171,14 +171,13 @@ namespace {
 // completed at the given depth.
 void placeGuess(Board& b, int row, int col, int number, int depth) {
     Guesses& guesses = b.solver->guesses;
-    b.dropCase = nullptr;
+    b.dropMethod = mdNone;
+    b.guessDepth = depth;
     const int code = levelCode(trialLevel(depth));
-    char tag[16];
-    std::snprintf(tag, sizeof tag, "m9:%2d", depth);
     guesses.cells[guesses.count] = row * b.geo->side + col;
     guesses.numbers[guesses.count] = number;
     ++guesses.count;
-    fix(row, col, number, b, code, tag);
+    fix(row, col, number, b, code, mdTrialSearch);
 }
 
 // The search at a stall on the Board of chain level j, answered from the
@@ -316,7 +315,7 @@ int m9(Board& b) {
         copyBoard(trial, b);
         trial.trialDepth = d + 1;
         if (!s.trace) trial.flags &= ~bfPilot;
-        if (fix(row, col, v, trial, mcHard, "m9") != fxPlaced) continue;
+        if (fix(row, col, v, trial, mcHard, mdTrial) != fxPlaced) continue;
         int r = solveBoard(trial);
         if (trial.flags & bfVague) {
             b.flags |= bfVague;
@@ -373,7 +372,7 @@ int m9(Board& b) {
 
     if (b.flags & bfTimeout) return tsStopped;
     if (solutions == 0) return tsNone;
-    b.dropCase = nullptr;
+    b.dropMethod = mdNone;
     if (d > 0) {
         b.trialDepth = depth;
         return tsSolved;

@@ -1,54 +1,12 @@
 #include "report/reasons.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/level.h"
 #include "support/msgjp.h"
 
 namespace {
-
-const char kLastCell[] = "the only empty cell of {unit}";
-const char kOnlyPlace[] = "{n} can go nowhere else in {unit}";
-const char kHidden[] = "no other cell of {unit} still has {n} as a candidate";
-
-const MethodText kTexts[] = {
-    {"m1R", false, "Last empty cell", kLastCell, jpNameLastCell, jpWhyLastCell},
-    {"m1C", false, "Last empty cell", kLastCell, jpNameLastCell, jpWhyLastCell},
-    {"m1B", false, "Last empty cell", kLastCell, jpNameLastCell, jpWhyLastCell},
-    {"m2B", false, "Only place in the box", kOnlyPlace, jpNameBoxPlace, jpWhyOnlyPlace},
-    {"m1x", false, "Only number for the cell", "its row, column and box leave only {n} open", jpNameOnlyNumber,
-     jpWhyOnlyNumber},
-    {"m2R", false, "Only place in the row", kOnlyPlace, jpNameRowPlace, jpWhyOnlyPlace},
-    {"m2C", false, "Only place in the column", kOnlyPlace, jpNameColPlace, jpWhyOnlyPlace},
-    {"m3R", false, "Hidden single in a line", kHidden, jpNameHiddenLine, jpWhyHidden},
-    {"m3B", false, "Hidden single in the box", kHidden, jpNameHiddenBox, jpWhyHidden},
-    {"m4 ", false, "Single candidate", "{n} is the only candidate left in this cell", jpNameSingle, jpWhySingle},
-    {"m9", false, "Trial", "{n} is tried here on a copy of the board", jpNameTrial, jpWhyTrial},
-    {"m9:", false, "Trial search", "trials to depth {depth} show that only {n} leads to a solution here",
-     jpNameTrialSearch, jpWhyTrialSearch},
-    {"m3sr", true, "box/line reduction from a row",
-     "a number whose places in a row all lie in one box leaves the rest of that box", jpNameClaimRow, jpWhyClaimRow},
-    {"m3sc", true, "box/line reduction from a column",
-     "a number whose places in a column all lie in one box leaves the rest of that box", jpNameClaimCol,
-     jpWhyClaimCol},
-    {"m3sbr", true, "pointing along a row",
-     "a number whose places in a box all lie in one row leaves the rest of that row", jpNamePointRow, jpWhyPointRow},
-    {"m3sbc", true, "pointing along a column",
-     "a number whose places in a box all lie in one column leaves the rest of that column", jpNamePointCol,
-     jpWhyPointCol},
-    {"m6r", true, "naked pair in a row",
-     "two cells of a row with the same two candidates take both from the row's other cells", jpNamePairRow,
-     jpWhyPairRow},
-    {",m6c", true, "naked pair in a column",
-     "two cells of a column with the same two candidates take both from the column's other cells", jpNamePairCol,
-     jpWhyPairCol},
-    {"m6b", true, "naked pair in a box",
-     "two cells of a box with the same two candidates take both from the box's other cells", jpNamePairBox,
-     jpWhyPairBox},
-};
-const int kTextCount = static_cast<int>(sizeof kTexts / sizeof kTexts[0]);
 
 // Appends to a bounded buffer.
 struct Text {
@@ -101,16 +59,12 @@ const char* pick(const char* jp, bool utf8) { return utf8 ? jpUtf8(jp) : jp; }
 
 }  // namespace
 
-const MethodText* methodTexts(int& count) {
-    count = kTextCount;
-    return kTexts;
-}
-
 const MethodText* methodText(const char* tag) {
     if (!tag) return nullptr;
     if (std::strncmp(tag, "m9:", 3) == 0) tag = "m9:";
-    for (const MethodText& t : kTexts)
-        if (std::strcmp(t.tag, tag) == 0) return &t;
+    const Method* table = methodTable();
+    for (int id = 1; id < mdCount; ++id)
+        if (std::strcmp(table[id].tag, tag) == 0) return &table[id];
     return nullptr;
 }
 
@@ -118,8 +72,8 @@ void stepReason(const OutcomeStep& step, bool japanese, bool utf8, char* out, si
     Text t{out, cap, 0};
     if (cap == 0) return;
     out[0] = '\0';
-    const MethodText* m = methodText(step.tag);
-    if (!m) {
+    const Method& m = methodOf(step.method);
+    if (!m.tag) {
         t.add(step.tag);
         return;
     }
@@ -131,13 +85,11 @@ void stepReason(const OutcomeStep& step, bool japanese, bool utf8, char* out, si
         const char* jp = step.unit == suRow ? jpUnitRow : step.unit == suCol ? jpUnitCol : jpUnitBox;
         fill(u, japanese ? pick(jp, utf8) : en, Fields{step.unitIndex + 1, "", 0, ""});
     }
-    const bool trial = std::strncmp(step.tag, "m9:", 3) == 0;
-    const MethodText* drop = step.drop[0] ? methodText(step.drop) : nullptr;
-    const Fields f{step.num, unit, trial ? std::atoi(step.tag + 3) : 0,
-                   drop ? (japanese ? pick(drop->nameJp, utf8) : drop->name) : ""};
-    t.add(japanese ? pick(m->nameJp, utf8) : m->name);
+    const Method* drop = step.dropMethod != mdNone ? &methodOf(step.dropMethod) : nullptr;
+    const Fields f{step.num, unit, step.depth, drop ? (japanese ? pick(drop->nameJp, utf8) : drop->name) : ""};
+    t.add(japanese ? pick(m.nameJp, utf8) : m.name);
     t.add(": ");
-    fill(t, japanese ? pick(m->sentenceJp, utf8) : m->sentence, f);
+    fill(t, japanese ? pick(m.sentenceJp, utf8) : m.sentence, f);
     if (drop) fill(t, japanese ? pick(jpAfterRemoval, utf8) : ", after removals by {drop}", f);
 }
 

@@ -5,24 +5,17 @@
 
 #include <cstddef>
 
+#include "engine/ladder.h"
 #include "engine/outcome.h"
 
-// Templates name their fields in braces: {n} the number, {unit} the unit
-// that forced the placement ("row 4", "box 6"), {depth} the depth of a
-// trial search. Japanese texts are CP932 (support/msgjp.h).
-struct MethodText {
-    const char* tag;         // as the engine tags a step or a removal; "m9:" stands for "m9:%2d"
-    bool removal;            // a removal, named by the step that follows it
-    const char* name;        // English
-    const char* sentence;
-    const char* nameJp;
-    const char* sentenceJp;
-};
+// The reasons come from the method table (engine/ladder.h); templates name
+// their fields in braces: {n} the number, {unit} the unit that forced the
+// placement ("row 4", "box 6"), {depth} the depth of a trial search.
+// Japanese texts are CP932 (support/msgjp.h).
+using MethodText = Method;
 
-// The table of every method tag, and its length.
-const MethodText* methodTexts(int& count);
-
-// The entry of a tag ("m9: 2" finds "m9:"), or null.
+// The entry of a printed tag ("m9: 2" finds "m9:"; "m3R" the row's entry),
+// or null.
 const MethodText* methodText(const char* tag);
 
 // The reason of a step, "Name: sentence", with the latest removal named

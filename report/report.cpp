@@ -131,8 +131,7 @@ void printGrid(int kind, int row, int col, const Board& b) {
 
 void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag) {
     FILE* const out = b.solver->out;
-    const char* dropText = b.dropCase ? b.dropCase : "";
-    b.dropCase = nullptr;
+    const char* dropText = b.dropMethod != mdNone ? methodOf(b.dropMethod).tag : "";
     if (!out) return;
 
     switch (kind) {
@@ -189,7 +188,6 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 
 void reportStepLine(Board& b, const OutcomeStep& step) {
     FILE* const out = b.solver->out;
-    b.dropCase = nullptr;
     if (!out) return;
     char line[512];
     stepLine(step, japaneseMode, japaneseMode && uisutf8(), line, sizeof line);

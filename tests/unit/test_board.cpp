@@ -33,7 +33,7 @@ protected:
 bool isPeerOfOrigin(int r, int c) { return r == 0 || c == 0 || (r < 3 && c < 3); }
 
 TEST_F(BoardTest, FixOfFiveAtOriginUpdatesTheCellItsTwentyPeersAndTheCounts) {
-    ASSERT_EQ(0, fix(0, 0, 5, b, 0, nullptr));
+    ASSERT_EQ(0, fix(0, 0, 5, b, 0, mdNone));
 
     const Cell& placed = cellAt(b, 0, 0);
     EXPECT_EQ(5, placed.num);
@@ -70,7 +70,7 @@ TEST_F(BoardTest, FixOfFiveAtOriginUpdatesTheCellItsTwentyPeersAndTheCounts) {
 }
 
 TEST_F(BoardTest, FixByAMethodCountsNoGivenAndKeepsOnlyTheSolveLevel) {
-    ASSERT_EQ(0, fix(4, 7, 3, b, mcMedium, "m2R"));
+    ASSERT_EQ(0, fix(4, 7, 3, b, mcMedium, mdRowPlace));
     EXPECT_EQ(1, b.seq);
     EXPECT_EQ(0, b.givenCount);
     EXPECT_EQ(mcMedium, cellAt(b, 4, 7).level);
@@ -80,12 +80,12 @@ TEST_F(BoardTest, FixByAMethodCountsNoGivenAndKeepsOnlyTheSolveLevel) {
 
 TEST_F(BoardTest, FixReturnsFourWhenAPeerLosesItsLastCandidate) {
     // Row 0 gets 1..8 in columns 0..7, leaving (0,8) with 9 alone.
-    for (int c = 0; c < 8; ++c) ASSERT_EQ(0, fix(0, c, c + 1, b, 0, nullptr));
+    for (int c = 0; c < 8; ++c) ASSERT_EQ(0, fix(0, c, c + 1, b, 0, mdNone));
     EXPECT_EQ(0x100u, cellAt(b, 0, 8).cmask);
     EXPECT_EQ(1, cellAt(b, 0, 8).ccntr);
     EXPECT_EQ(0u, b.flags & bfConflict);
 
-    EXPECT_EQ(4, fix(4, 8, 9, b, 0, nullptr));
+    EXPECT_EQ(4, fix(4, 8, 9, b, 0, mdNone));
     EXPECT_EQ(0u, cellAt(b, 0, 8).cmask);
     EXPECT_EQ(0, cellAt(b, 0, 8).ccntr);
     EXPECT_EQ(0, cellAt(b, 0, 8).num);
@@ -94,8 +94,8 @@ TEST_F(BoardTest, FixReturnsFourWhenAPeerLosesItsLastCandidate) {
 }
 
 TEST_F(BoardTest, DuplicatedGivenReturnsMinusOneAndThePlacementGoesOn) {
-    ASSERT_EQ(0, fix(0, 0, 5, b, 0, nullptr));
-    EXPECT_EQ(-1, fix(0, 3, 5, b, 0, nullptr));
+    ASSERT_EQ(0, fix(0, 0, 5, b, 0, mdNone));
+    EXPECT_EQ(-1, fix(0, 3, 5, b, 0, mdNone));
 
     const Cell& dup = cellAt(b, 0, 3);
     EXPECT_EQ(5, dup.num);
@@ -113,10 +113,10 @@ TEST_F(BoardTest, DuplicatedGivenReturnsMinusOneAndThePlacementGoesOn) {
 }
 
 TEST_F(BoardTest, GivenThatIsADuplicateAndEmptiesACellReturnsFour) {
-    for (int c = 0; c < 8; ++c) ASSERT_EQ(0, fix(0, c, c + 1, b, 0, nullptr));
-    ASSERT_EQ(0, fix(5, 3, 9, b, 0, nullptr));
+    for (int c = 0; c < 8; ++c) ASSERT_EQ(0, fix(0, c, c + 1, b, 0, mdNone));
+    ASSERT_EQ(0, fix(5, 3, 9, b, 0, mdNone));
     // 9 again in row 5, and in the column of (0,8), whose last candidate is 9.
-    EXPECT_EQ(4, fix(5, 8, 9, b, 0, nullptr));
+    EXPECT_EQ(4, fix(5, 8, 9, b, 0, mdNone));
     EXPECT_EQ(0, cellAt(b, 0, 8).ccntr);
     EXPECT_NE(0u, b.flags & bfConflict);
 }
@@ -130,9 +130,9 @@ TEST_F(BoardTest, DuplicateOnATrialOrRedundancyBoardFailsSilentlyWithoutUpdates)
         clear();
         b.trialDepth = k.trialDepth;
         b.flags = k.flags;
-        ASSERT_EQ(0, fix(0, 0, 5, b, 0, nullptr));
+        ASSERT_EQ(0, fix(0, 0, 5, b, 0, mdNone));
         const Cell before = cellAt(b, 2, 2);
-        std::string out = capture([&] { EXPECT_EQ(-1, fix(2, 2, 5, b, mcHard, "m4 ")); });
+        std::string out = capture([&] { EXPECT_EQ(-1, fix(2, 2, 5, b, mcHard, mdSingle)); });
         EXPECT_EQ("", out);
         EXPECT_EQ(1, b.lineCount[lkRow][0]);
         EXPECT_EQ(0, b.lineCount[lkRow][2]);
@@ -206,7 +206,7 @@ TEST_F(BoardTest, InitBoardLeavesTheBoardThatFixLeavesGivenByGiven) {
     }
     for (int i = 0; i < 81; ++i) {
         if (q[i] != 0) {
-            ASSERT_EQ(0, fix(i / 9, i % 9, q[i], f, 0, nullptr));
+            ASSERT_EQ(0, fix(i / 9, i % 9, q[i], f, 0, mdNone));
         }
     }
 
@@ -276,12 +276,12 @@ TEST_F(BoardTest, InitBoardSetsTheBoardFlagsAndTraceModeFromTheSolveFlags) {
         defaultSolver().trace = !k.trace;
         b.flags = 0xFFFF0000u;  // anything left over is cleared
         b.trialDepth = 3;
-        b.dropCase = "m6r";
+        b.dropMethod = mdPairRow;
         EXPECT_EQ(0, initBoard(k.solveFlags, q, b)) << k.solveFlags;
         EXPECT_EQ(k.boardFlags, b.flags) << k.solveFlags;
         EXPECT_EQ(k.trace, defaultSolver().trace) << k.solveFlags;
         EXPECT_EQ(0, b.trialDepth);
-        EXPECT_EQ(nullptr, b.dropCase);
+        EXPECT_EQ(mdNone, b.dropMethod);
         EXPECT_EQ(81, b.seq);
         EXPECT_EQ(81, b.givenCount);
         EXPECT_EQ(0, b.levelBits);
@@ -300,7 +300,7 @@ TEST_F(BoardTest, FixByMaskPlacesTheNumberOfTheHighestBit) {
     for (const Case& k : cases) {
         setSize(k.box);
         clear();
-        EXPECT_EQ(0, fixByMask(1, 2, k.mask, b, 0, nullptr)) << std::hex << k.mask;
+        EXPECT_EQ(0, fixByMask(1, 2, k.mask, b, 0, mdNone)) << std::hex << k.mask;
         EXPECT_EQ(k.num, cellAt(b, 1, 2).num) << std::hex << k.mask;
         EXPECT_EQ(static_cast<int32_t>(numBit[k.num]), b.lineMask[lkRow][1]);
     }
@@ -360,7 +360,7 @@ TEST_F(BoardTest, FailedNormalisationLeavesAnEmptyBoardOfTheQuestionsSize) {
     for (int box : {3, 4}) {
         setSize(box);
         clear();
-        ASSERT_EQ(0, fix(0, 0, 1, b, 0, nullptr));  // left over from an earlier question
+        ASSERT_EQ(0, fix(0, 0, 1, b, 0, mdNone));  // left over from an earlier question
         std::memset(q, 0, sizeof q);
         for (int i = 0; i < 20; ++i) q[i * 3] = i % sideSize + 1;
         q[cellCount - 1] = sideSize + 1;
@@ -402,14 +402,14 @@ TEST_F(BoardTest, CheckCountIsSilentWhenTheCountMatches) {
 using BoardDeathTest = BoardTest;
 
 TEST_F(BoardDeathTest, AMethodPlacingADuplicateShowsTheStepAndEndsTheRun) {
-    ASSERT_EQ(0, fix(0, 0, 5, b, 0, nullptr));
+    ASSERT_EQ(0, fix(0, 0, 5, b, 0, mdNone));
     const std::string step = "Seq=+ 1 ( 2) (Medium)\n";
     const std::string row0 = "      5   _   _     _ * 5   _     _   _   _  \n";
     const std::string row1 = "      _   _   _     _   _   _     _   _   _  \n";
     EXPECT_EXIT(
         {
             stdoutToStderr();
-            fix(0, 4, 5, b, mcMedium, "m2R");
+            fix(0, 4, 5, b, mcMedium, mdRowPlace);
         },
         testing::ExitedWithCode(8),
         "^" + escapeRegex(step + row0 + row1) + ".*\n\n# vok:v1\\.2: Number 5 at \\(0,4\\) is duplicated !!\n\n$");
@@ -420,7 +420,7 @@ TEST_F(BoardDeathTest, AMaskThatDisagreesWithAZeroCountIsAnInternalError) {
     EXPECT_EXIT(
         {
             stdoutToStderr();
-            fix(0, 0, 1, b, 0, nullptr);
+            fix(0, 0, 1, b, 0, mdNone);
         },
         testing::ExitedWithCode(8), "^------ seq=1 ----\n.*\n# vok:v1\\.2: Internal Logic Err;cmsk and ccnt conflict\n$");
 }
@@ -431,7 +431,7 @@ TEST_F(BoardDeathTest, InTraceModeACountThatDisagreesWithItsMaskIsAnInternalErro
     EXPECT_EXIT(
         {
             stdoutToStderr();
-            fix(0, 0, 5, b, 0, nullptr);
+            fix(0, 0, 5, b, 0, mdNone);
         },
         testing::ExitedWithCode(8),
         "^------ seq=1 ----\n.*\n# vok:v1\\.2: Internal Logic Err;count\\(4\\) and mask\\(01ef\\) conflict\n$");
@@ -514,14 +514,14 @@ TEST(BoardPlanes, PlanesAndOpenNumbersFollowPlacementsRemovalsAndCopies) {
         // A few placements of a shifted pattern, and removals by hand.
         for (int r = 0; r < sideSize; r += 2) {
             const int c = (r * 3) % sideSize;
-            ASSERT_EQ(fxPlaced, fix(r, c, (n * (r % n) + r / n + c) % sideSize + 1, *b, mcEasy, "t"));
+            ASSERT_EQ(fxPlaced, fix(r, c, (n * (r % n) + r / n + c) % sideSize + 1, *b, mcEasy, mdTrial));
         }
-        ASSERT_EQ(1, dropc(*b, 1, 1, numBit[2], "t", mcHard));
-        ASSERT_EQ(1, dropc(*b, sideSize - 1, 2, numBit[sideSize], "t", mcHard));
+        ASSERT_EQ(1, dropc(*b, 1, 1, numBit[2], mdClaimRow, mcHard));
+        ASSERT_EQ(1, dropc(*b, sideSize - 1, 2, numBit[sideSize], mdClaimRow, mcHard));
         expectPlanesFollowCells(*b);
         auto copy = std::make_unique<Board>();
         copyBoard(*copy, *b);
-        ASSERT_EQ(fxPlaced, fix(1, 0, n + 1, *copy, mcHard, "t"));  // the pattern's number there
+        ASSERT_EQ(fxPlaced, fix(1, 0, n + 1, *copy, mcHard, mdTrial));  // the pattern's number there
         expectPlanesFollowCells(*copy);
     }
     setSize(3);
@@ -553,7 +553,7 @@ TEST(BoardPlanes, M2bWithKeptBoxFindingsPlacesAsOnAFreshBoard) {
             const int i = (step * 7 + 1) % cellCount;
             if ((rc == 0 || step % 3 == 0) && b->cells[i].num == 0) {
                 const int r = i / sideSize, c = i % sideSize;
-                ASSERT_EQ(fxPlaced, fix(r, c, pattern(r, c), *b, mcEasy, "t"));
+                ASSERT_EQ(fxPlaced, fix(r, c, pattern(r, c), *b, mcEasy, mdTrial));
             }
         }
         EXPECT_GT(placed, 10);

@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 
 class MethodTest : public EmptyBoardTest {
 protected:
-    void given(int r, int c, int num) { ASSERT_EQ(0, fix(r, c, num, b, 0, nullptr)) << r << "," << c; }
+    void given(int r, int c, int num) { ASSERT_EQ(0, fix(r, c, num, b, 0, mdNone)) << r << "," << c; }
     void givenFromSolution(int r, int c) { given(r, c, solutionAt(r, c)); }
 
     // Takes candidate k out of an empty cell by hand (no removal bookkeeping).
@@ -201,43 +201,43 @@ TEST_F(MethodTest, LineMaskMethodsReturnMinusOneWhenThePlacementEmptiesACell) {
 TEST_F(MethodTest, DropcOfAMissingCandidateChangesNothingAndPrintsNothing) {
     given(0, 0, 5);
     b.levelBits = 0x101;
-    b.dropCase = "m6b";
+    b.dropMethod = mdPairBox;
     takeOut(3, 3, 2);
     int onPlaced = 0, onMissing = 0;
     std::string out = traced([&] {
-        onPlaced = dropc(b, 0, 0, numBit[5], "m3sr", mcHard);
-        onMissing = dropc(b, 3, 3, numBit[2], "m3sr", mcHard);
+        onPlaced = dropc(b, 0, 0, numBit[5], mdClaimRow, mcHard);
+        onMissing = dropc(b, 3, 3, numBit[2], mdClaimRow, mcHard);
     });
     EXPECT_EQ(1, onPlaced);
     EXPECT_EQ(1, onMissing);
     EXPECT_EQ("", out);
     EXPECT_EQ(0x101, b.levelBits);
-    EXPECT_STREQ("m6b", b.dropCase);
+    EXPECT_STREQ("m6b", methodOf(b.dropMethod).tag);
     EXPECT_EQ(8, cellAt(b, 3, 3).ccntr);
 }
 
 TEST_F(MethodTest, DropcRemovesACandidateAndRecordsItsTagAndLevel) {
     setCands(2, 3, {5, 7});
     b.levelBits = 0x100;
-    EXPECT_EQ(1, dropc(b, 2, 3, numBit[7], "m6r", mcHardPlus));
+    EXPECT_EQ(1, dropc(b, 2, 3, numBit[7], mdPairRow, mcHardPlus));
     EXPECT_EQ(numBit[5], cellAt(b, 2, 3).cmask);
     EXPECT_EQ(1, cellAt(b, 2, 3).ccntr);
     EXPECT_EQ(0, cellAt(b, 2, 3).num);
     EXPECT_EQ(0x908, b.levelBits);
-    EXPECT_STREQ("m6r", b.dropCase);
+    EXPECT_STREQ("m6r", methodOf(b.dropMethod).tag);
 
     // Removing the last candidate: -1, and the tag and level stay as they were.
-    EXPECT_EQ(-1, dropc(b, 2, 3, numBit[5], "m3sc", mcHard));
+    EXPECT_EQ(-1, dropc(b, 2, 3, numBit[5], mdClaimCol, mcHard));
     EXPECT_EQ(0u, cellAt(b, 2, 3).cmask);
     EXPECT_EQ(0, cellAt(b, 2, 3).ccntr);
     EXPECT_EQ(0, cellAt(b, 2, 3).num);
     EXPECT_EQ(0x908, b.levelBits);
-    EXPECT_STREQ("m6r", b.dropCase);
+    EXPECT_STREQ("m6r", methodOf(b.dropMethod).tag);
 }
 
 TEST_F(MethodTest, DropcInTraceModePrintsTheCandidatesThenTheRemovalLine) {
     setCands(2, 3, {2, 5});
-    std::string out = traced([&] { EXPECT_EQ(1, dropc(b, 2, 3, numBit[5], "m6r", mcHardPlus)); });
+    std::string out = traced([&] { EXPECT_EQ(1, dropc(b, 2, 3, numBit[5], mdPairRow, mcHardPlus)); });
     const std::string header = "# ------ Remaining Candidate List ------\n\n";
     ASSERT_EQ(0u, out.find(header)) << out;
     EXPECT_NE(std::string::npos, out.find("2,5   ")) << "the list shows the board before the removal";
@@ -248,7 +248,7 @@ TEST_F(MethodTest, DropcInTraceModePrintsTheCandidatesThenTheRemovalLine) {
 
     setSize(5);
     clear();
-    out = traced([&] { EXPECT_EQ(1, dropc(b, 24, 0, numBit[17], "m3sbc", mcHard)); });
+    out = traced([&] { EXPECT_EQ(1, dropc(b, 24, 0, numBit[17], mdPointCol, mcHard)); });
     EXPECT_EQ(Lines{"dropc row=24,col=0,mask=10000,case=m3sbc"}, linesStarting(out, "dropc"));
 }
 
@@ -347,11 +347,11 @@ TEST_F(MethodTest, M3ReductionWithoutASingleLeavesItsRemovalsForTheNextStep) {
     EXPECT_EQ(8, cellAt(b, 1, 1).ccntr);
     EXPECT_EQ(0, b.seq);
     EXPECT_EQ(0x404, b.levelBits);
-    EXPECT_STREQ("m3sr", b.dropCase);
+    EXPECT_STREQ("m3sr", methodOf(b.dropMethod).tag);
 
     // The next placement reports the level of the removals.
     b.flags |= bfPilot;
-    std::string out = capture([&] { fix(8, 8, 9, b, mcEasy, "m1R"); });
+    std::string out = capture([&] { fix(8, 8, 9, b, mcEasy, mdLastCellRow); });
     EXPECT_EQ(Lines{"Seq=+ 1 ( 1) (Hard)"}, linesStarting(out, "Seq="));
 }
 
@@ -444,7 +444,7 @@ TEST_F(MethodTest, M3StepLooksAgainAtNumbersWhoseCandidatesChanged) {
     // Removals through dropc: 5 is left in row 0 at (0,4) only.
     for (int c = 0; c < 9; ++c) {
         if (c != 4) {
-            ASSERT_EQ(1, dropc(b, 0, c, numBit[5], "test", mcHard));
+            ASSERT_EQ(1, dropc(b, 0, c, numBit[5], mdClaimRow, mcHard));
         }
     }
     EXPECT_EQ(1, m3Step(b));
@@ -470,7 +470,7 @@ TEST_F(MethodTest, M3ReductionThatRemovesNothingCallsNoM4) {
     EXPECT_EQ("", out);
     EXPECT_EQ(0, cellAt(b, 5, 5).num);
     EXPECT_EQ(0, b.levelBits);
-    EXPECT_EQ(nullptr, b.dropCase);
+    EXPECT_EQ(mdNone, b.dropMethod);
 }
 
 TEST_F(MethodTest, M3ReturnsMinusOneWhenARemovalEmptiesACell) {
@@ -504,7 +504,7 @@ TEST_F(MethodTest, M3PassesOverALineWithoutAnyCandidateCellForK) {
         EXPECT_EQ(0, m3(b, 1));
         for (int i = 0; i < cellCount; ++i) EXPECT_EQ(before[i], b.cells[i].cmask) << "cell " << i;
         EXPECT_EQ(0, b.levelBits);
-        EXPECT_EQ(nullptr, b.dropCase);
+        EXPECT_EQ(mdNone, b.dropMethod);
     }
 }
 
@@ -527,7 +527,7 @@ TEST_F(MethodTest, M6RowPairInDifferentBoxesClearsTheRestOfTheRowOnly) {
     EXPECT_EQ(0, cellAt(b, 0, 0).pairUsed);
     EXPECT_TRUE(holds(1, 1, 3) && holds(1, 1, 7) && holds(2, 7, 3) && holds(2, 7, 7));
     EXPECT_EQ(0x808, b.levelBits);
-    EXPECT_STREQ("m6r", b.dropCase);
+    EXPECT_STREQ("m6r", methodOf(b.dropMethod).tag);
     EXPECT_EQ(0, b.seq);
 }
 
@@ -544,7 +544,7 @@ TEST_F(MethodTest, M6RowPairInOneBoxAlsoClearsTheBox) {
     EXPECT_EQ("dropc row=2,col=2,mask=0004,case=m6b", drops[25]);
     EXPECT_FALSE(holds(2, 1, 3) || holds(2, 1, 7));
     EXPECT_TRUE(holds(3, 0, 3) && holds(3, 0, 7));
-    EXPECT_STREQ("m6b", b.dropCase);
+    EXPECT_STREQ("m6b", methodOf(b.dropMethod).tag);
 }
 
 TEST_F(MethodTest, M6ColumnPairIsTaggedWithALeadingComma) {
@@ -558,7 +558,7 @@ TEST_F(MethodTest, M6ColumnPairIsTaggedWithALeadingComma) {
     EXPECT_EQ("dropc row=8,col=4,mask=0002,case=,m6c", drops[13]);
     EXPECT_FALSE(holds(4, 4, 9));
     EXPECT_TRUE(holds(1, 3, 9) && holds(0, 3, 2));
-    EXPECT_STREQ(",m6c", b.dropCase);
+    EXPECT_STREQ(",m6c", methodOf(b.dropMethod).tag);
 }
 
 TEST_F(MethodTest, M6BoxPairWithoutASharedLineClearsOnlyTheBox) {
@@ -599,14 +599,14 @@ TEST_F(MethodTest, M6PairThatRemovesNothingCountsOnceAndIsSkippedAfterwards) {
     std::string out = traced([&] { EXPECT_EQ(1, m6(b)); });
     EXPECT_EQ("", out);
     EXPECT_EQ(0, b.levelBits);
-    EXPECT_EQ(nullptr, b.dropCase);
+    EXPECT_EQ(mdNone, b.dropMethod);
     EXPECT_EQ(1, cellAt(b, 0, 0).pairUsed);
     EXPECT_EQ(0, cellAt(b, 5, 3).pairUsed);
 
     EXPECT_EQ(1, m6(b));  // the next unmarked pair
     EXPECT_EQ(1, cellAt(b, 5, 3).pairUsed);
     EXPECT_FALSE(holds(5, 0, 1));
-    EXPECT_STREQ("m6r", b.dropCase);
+    EXPECT_STREQ("m6r", methodOf(b.dropMethod).tag);
 
     EXPECT_EQ(0, m6(b));
 }
@@ -760,7 +760,7 @@ TEST_F(MethodTest, M9PlacesTheOnlyNumberThatLeadsToASolutionWithItsDepth) {
     q[3 * 9 + 5] = q[3 * 9 + 8] = q[4 * 9 + 5] = q[4 * 9 + 8] = 0;
     ASSERT_EQ(0, initBoard(sfFullLadder, q, b));
     takeOut(3, 5, 3);
-    b.dropCase = "m6r";
+    b.dropMethod = mdPairRow;
     defaultSolver().trialCount = 0;
     defaultSolver().timeLimit = 0;
     defaultSolver().progressInterval = 0;
@@ -775,7 +775,7 @@ TEST_F(MethodTest, M9PlacesTheOnlyNumberThatLeadsToASolutionWithItsDepth) {
     EXPECT_EQ(mcHard, cellAt(b, 3, 5).level);
     EXPECT_EQ(78, b.seq) << "one number placed on the main board";
     EXPECT_EQ(0, cellAt(b, 3, 8).num);
-    EXPECT_EQ(nullptr, b.dropCase);
+    EXPECT_EQ(mdNone, b.dropMethod);
     // The trial copy carries the pending removal tag; the main board's placement does not.
     EXPECT_EQ((Lines{"Seq=+ 1 (78) (Hard) m9 m6r---", "Seq=+ 2 (79) (Easy) m1R ---", "Seq=+ 3 (80) (Easy) m1C ---",
                      "Seq=+ 4 (81) (Easy) m1C ---", "Seq=+ 1 (78) (Hard) m9: 1 ---"}),

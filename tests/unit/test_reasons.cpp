@@ -39,22 +39,25 @@ TEST(Reasons, EveryMethodTagHasANameAndASentenceInBothLanguages) {
         const bool removal = tag[0] == ',' || std::strncmp(tag, "m3s", 3) == 0 || std::strncmp(tag, "m6", 2) == 0;
         EXPECT_EQ(removal, m->removal) << tag;
     }
-    int count = 0;
-    methodTexts(count);
-    EXPECT_EQ(19, count) << "one entry per tag, m9:%2d as one";
+    // One entry per id, the table indexed by id; "m3R" serves rows and
+    // columns alike.
+    const Method* table = methodTable();
+    for (int id = 0; id < mdCount; ++id) EXPECT_EQ(id, table[id].id);
+    EXPECT_EQ(mdHiddenRow, methodText("m3R")->id);
+    EXPECT_STREQ("m3R", methodOf(mdHiddenCol).tag);
     EXPECT_EQ(nullptr, methodText("m5"));
     EXPECT_EQ(nullptr, methodText(""));
 }
 
 TEST(Reasons, JapaneseAndUtf8LinesAndAnUnknownTag) {
-    OutcomeStep step{3, 6, 5, Level::Easy, "m1B", suBox, 5, ""};
+    OutcomeStep step{3, 6, 5, Level::Easy, "m1B", suBox, 5, mdLastCellBox, mdNone, 0};
     char line[512];
     stepLine(step, false, false, line, sizeof line);
     EXPECT_STREQ("r4c7 = 5 (Easy) Last empty cell: the only empty cell of box 6", line);
     stepLine(step, true, true, line, sizeof line);
     EXPECT_STREQ("r4c7 = 5 (Easy) 最後の空きマス: ブロック 6 に残った空きマスはここだけ", line);
 
-    OutcomeStep trial{0, 0, 9, Level::HardPlus, "m9: 2", suNone, 0, "m6b"};
+    OutcomeStep trial{0, 0, 9, Level::HardPlus, "m9: 2", suNone, 0, mdTrialSearch, mdPairBox, 2};
     stepLine(trial, false, false, line, sizeof line);
     EXPECT_STREQ("r1c1 = 9 (Hard+) Trial search: trials to depth 2 show that only 9 leads to a solution here, "
                  "after removals by naked pair in a box",
@@ -64,7 +67,7 @@ TEST(Reasons, JapaneseAndUtf8LinesAndAnUnknownTag) {
                  "（ブロックのネイキッドペアによる候補削除の後）",
                  line);
 
-    OutcomeStep odd{0, 0, 1, Level::Easy, "zz", suNone, 0, ""};
+    OutcomeStep odd{0, 0, 1, Level::Easy, "zz", suNone, 0, mdNone, mdNone, 0};
     stepLine(odd, false, false, line, sizeof line);
     EXPECT_STREQ("r1c1 = 1 (Easy) zz", line);
     // Cut to the room given, always ended.
@@ -76,7 +79,7 @@ TEST(Reasons, JapaneseAndUtf8LinesAndAnUnknownTag) {
 class ReasonTest : public EmptyBoardTest {
 public:
     using EmptyBoardTest::setCands;
-    void given(int r, int c, int num) { ASSERT_EQ(0, fix(r, c, num, b, 0, nullptr)) << r << "," << c; }
+    void given(int r, int c, int num) { ASSERT_EQ(0, fix(r, c, num, b, 0, mdNone)) << r << "," << c; }
     void givenFromSolution(int r, int c) { given(r, c, solutionAt(r, c)); }
     void takeOut(int r, int c, int k) {
         Cell& cell = cellAt(b, r, c);
@@ -243,7 +246,8 @@ TEST_F(ReasonTest, TheStepLogCarriesTheUnitAndTheRemoval) {
     EXPECT_EQ(suCol, s.unit);
     EXPECT_EQ(4, s.unitIndex);
     EXPECT_STREQ("m3R", s.tag);
-    EXPECT_STREQ("", s.drop);
+    EXPECT_EQ(mdHiddenCol, s.method);
+    EXPECT_EQ(mdNone, s.dropMethod);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
         std::memcpy(defaultSolver().redundancyList, savedList, sizeof savedList);
     }
 
-    void place(int r, int c, int num, int code) { ASSERT_EQ(0, fix(r, c, num, b, code, nullptr)); }
+    void place(int r, int c, int num, int code) { ASSERT_EQ(0, fix(r, c, num, b, code, code ? mdSingle : mdNone)); }
 
     // Givens 5 at (0,0) and 9 at (8,8); the solver placed 7 at (0,4) (Easy)
     // and 3 at (4,4) (Hard).
@@ -141,30 +141,29 @@ TEST_F(ReportTest, StepLineWithAndWithoutTraceModeAndPendingRemoval) {
     struct Case {
         bool trace;
         const char* tag;
-        const char* dropCase;
+        MethodId dropMethod;
         int levelBits;
         int code;
         const char* line;
     };
     const Case cases[] = {
-        {false, "m2R", "m6r", 0x0A0A, mcMedium, "Seq=+ 3 (33) (Hard+)\n"},
-        {true, "m2R", "m6r", 0x0A0A, mcMedium, "Seq=+ 3 (33) (Hard+) m2R m6r---\n"},
-        {true, "m2R", nullptr, 0x0202, mcMedium, "Seq=+ 3 (33) (Medium) m2R ---\n"},
-        {true, nullptr, "m3sr", 0x0606, mcMedium, "Seq=+ 3 (33) (Hard)\n"},
-        {true, "m4 ", "m3sbc", 0x0404, mcHard, "Seq=+ 3 (33) (Hard) m4  m3sbc---\n"},
-        {true, "m9: 4", nullptr, 0x1010, mcHardPlusPlus, "Seq=+ 3 (33) (Hard++) m9: 4 ---\n"},
-        {true, "m1R", nullptr, 0x0101, mcEasy, "Seq=+ 3 (33) (Easy) m1R ---\n"},
+        {false, "m2R", mdPairRow, 0x0A0A, mcMedium, "Seq=+ 3 (33) (Hard+)\n"},
+        {true, "m2R", mdPairRow, 0x0A0A, mcMedium, "Seq=+ 3 (33) (Hard+) m2R m6r---\n"},
+        {true, "m2R", mdNone, 0x0202, mcMedium, "Seq=+ 3 (33) (Medium) m2R ---\n"},
+        {true, nullptr, mdClaimRow, 0x0606, mcMedium, "Seq=+ 3 (33) (Hard)\n"},
+        {true, "m4 ", mdPointCol, 0x0404, mcHard, "Seq=+ 3 (33) (Hard) m4  m3sbc---\n"},
+        {true, "m9: 4", mdNone, 0x1010, mcHardPlusPlus, "Seq=+ 3 (33) (Hard++) m9: 4 ---\n"},
+        {true, "m1R", mdNone, 0x0101, mcEasy, "Seq=+ 3 (33) (Easy) m1R ---\n"},
     };
     for (const Case& k : cases) {
         clear();
         b.seq = 33;
         b.givenCount = 30;
         b.levelBits = k.levelBits;
-        b.dropCase = k.dropCase;
+        b.dropMethod = k.dropMethod;
         defaultSolver().trace = k.trace;
         std::string out = capture([&] { reportBoard(repStep, 0, 0, b, k.code, k.tag); });
         EXPECT_EQ(k.line, firstLine(out));
-        EXPECT_EQ(nullptr, b.dropCase);
     }
 }
 
@@ -174,33 +173,34 @@ TEST_F(ReportTest, StepCountersWidenBeyondTwoDigits) {
     EXPECT_EQ("Seq=+100 (130) (Easy)\n", firstLine(capture([&] { reportBoard(repStep, 0, 0, b, mcEasy, nullptr); })));
 }
 
-TEST_F(ReportTest, APendingRemovalShowsOnceAndAnyReportClearsIt) {
+TEST_F(ReportTest, APendingRemovalShowsAtTheNextStepOnly) {
     defaultSolver().trace = true;
-    b.seq = 2;
-    b.dropCase = "m6r";
+    b.flags |= bfPilot;
     std::string out = capture([&] {
-        reportBoard(repStep, 0, 0, b, mcEasy, "m4 ");
-        reportBoard(repStep, 0, 0, b, mcEasy, "m4 ");
+        dropc(b, 5, 5, numBit[2], mdPairRow, mcHardPlus);
+        fix(0, 0, 1, b, mcHard, mdSingle);
+        fix(1, 3, 4, b, mcHard, mdSingle);
     });
-    std::vector<std::string> lines = splitLines(out);
-    ASSERT_GT(lines.size(), 13u);
-    EXPECT_EQ("Seq=+ 2 ( 2) (Easy) m4  m6r---", lines[0]);
-    EXPECT_EQ("Seq=+ 2 ( 2) (Easy) m4  ---", lines[13]);
-
+    std::vector<std::string> steps;
+    for (const std::string& line : splitLines(out))
+        if (line.compare(0, 4, "Seq=") == 0) steps.push_back(line);
+    EXPECT_EQ((std::vector<std::string>{"Seq=+ 1 ( 1) (Hard+) m4  m6r---", "Seq=+ 2 ( 2) (Hard) m4  ---"}), steps);
+    EXPECT_EQ(mdNone, b.dropMethod);
+    // Other reports leave a pending removal alone: only a step takes it.
+    b.dropMethod = mdClaimCol;
     for (int kind : {repQuestion, repAnswer, repConflict, repFailure, repAlternative, repVague}) {
-        b.dropCase = "m3sc";
         capture([&] { reportBoard(kind, 0, 0, b, 0, nullptr); });
-        EXPECT_EQ(nullptr, b.dropCase) << kind;
+        EXPECT_EQ(mdClaimCol, b.dropMethod) << kind;
     }
 }
 
 TEST_F(ReportTest, StepLevelFollowsTheRemovalsSinceThePreviousPlacement) {
     b.flags |= bfPilot;
     std::string out = capture([&] {
-        fix(0, 0, 1, b, mcMedium, "m2R");
-        dropc(b, 5, 5, numBit[2], "m6r", mcHardPlus);
-        fix(1, 3, 4, b, mcMedium, "m2R");
-        fix(2, 6, 5, b, mcMedium, "m2R");
+        fix(0, 0, 1, b, mcMedium, mdRowPlace);
+        dropc(b, 5, 5, numBit[2], mdPairRow, mcHardPlus);
+        fix(1, 3, 4, b, mcMedium, mdRowPlace);
+        fix(2, 6, 5, b, mcMedium, mdRowPlace);
     });
     std::vector<std::string> steps;
     for (const std::string& line : splitLines(out))
