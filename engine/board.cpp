@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/proof.h"
 #include "engine/solver.h"
 #include "engine/show.h"
 #include "support/messages.h"
@@ -122,6 +123,8 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
     clearBoard(b, g.cells);
     b.geo = &g;
     b.solver = &s;
+    s.proofs = s.outcome && (s.outcome->wantSteps || s.explain);
+    s.stepRemovals = s.outcome ? s.outcome->removals.count : 0;
     // Nothing was placed: the question shows as an empty board.
     if (bad) return ibBadGiven;
     if (flags & sfFullLadder) {
@@ -187,7 +190,7 @@ int stepUnitOf(MethodId method) {
 
 // A pilot step: where, what, its level, its method and tag, its unit and
 // the latest removal since the previous placement.
-OutcomeStep makeStep(const Board& b, int row, int col, int code, MethodId method) {
+OutcomeStep makeStep(Board& b, int row, int col, int code, MethodId method) {
     OutcomeStep step{};
     step.row = static_cast<int16_t>(row);
     step.col = static_cast<int16_t>(col);
@@ -201,6 +204,13 @@ OutcomeStep makeStep(const Board& b, int row, int col, int code, MethodId method
     const int index = step.unit == suRow ? row : step.unit == suCol ? col : step.unit == suBox ? boxOf(*b.geo, row, col) : 0;
     step.unitIndex = static_cast<int8_t>(index);
     step.dropMethod = static_cast<int8_t>(b.dropMethod);
+    if (gathersProofs(b)) {
+        // The removals since the step before belong to this one.
+        Solver& s = *b.solver;
+        step.removalsFrom = s.stepRemovals;
+        step.removalsTo = s.outcome->removals.count;
+        s.stepRemovals = step.removalsTo;
+    }
     return step;
 }
 
@@ -219,6 +229,13 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
     const int box = boxOf(g, row, col);
     Cell& cell = cellAt(b, row, col);
     int result = fxPlaced;
+
+    // A shown step's proof and candidates, as the Board stands before it.
+    const bool proving = code != 0 && gathersProofs(b);
+    if (proving) {
+        b.solver->stepProof = placementProof(b, row * g.side + col, num, method);
+        b.solver->stepCandidates = logCandidates(b);
+    }
 
     b.levelBits |= code;
     cell.num = num;
@@ -321,7 +338,12 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
     }
 
     if ((b.flags & bfPilot) && code != 0) {
-        const OutcomeStep step = makeStep(b, row, col, code, method);
+        OutcomeStep step = makeStep(b, row, col, code, method);
+        if (proving) {
+            step.hasProof = true;
+            step.proof = b.solver->stepProof;
+            step.candidatesAt = b.solver->stepCandidates;
+        }
         if (b.trialDepth == 0) noteStep(b, step);
         if (b.solver->explain) reportStepLine(b, step);
         else reportBoard(repStep, row, col, b, code, step.tag);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/candidates.h"
+#include "engine/proof.h"
 #include "engine/solver.h"
 #include "engine/show.h"
 
@@ -17,6 +18,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     cell.cmask &= b.geo->full - bit;
     b.m3Touched |= bit;
     dropFromPlanes(b, row * b.geo->side + col, bit);
+    if (gathersProofs(b)) logRemoval(b, method, row * b.geo->side + col, lowestNumber(bit));
     --cell.ccntr;
     noteCount(b, row * b.geo->side + col, cell.ccntr);
     if (cell.ccntr == 0) return -1;
@@ -46,6 +48,23 @@ int m3s(Board& b, int kind, int row, int col, int k) {
     const uint32_t* cols = &b.colCand[(k - 1) * side];
     const uint32_t group = (1u << edge) - 1;
     const int r0 = row - row % edge, c0 = col - col % edge;
+    if (gathersProofs(b)) {
+        // The places of the number that the reduction rests on: all of the
+        // line's (in one box), or all of the box's (in one line).
+        const int box = (row / edge) * edge + col / edge;
+        Proof p = kind == m3sRow   ? makeProof(ukRow, row, ukBox, box, bit)
+                  : kind == m3sCol ? makeProof(ukCol, col, ukBox, box, bit)
+                  : kind == m3sBoxRow ? makeProof(ukBox, box, ukRow, row, bit)
+                                      : makeProof(ukBox, box, ukCol, col, bit);
+        if (kind == m3sRow || kind == m3sBoxRow) {
+            const uint32_t at = kind == m3sRow ? rows[row] : rows[row] & (group << c0);
+            for (uint32_t m = at; m; m &= m - 1) addProofCell(p, row * side + __builtin_ctz(m));
+        } else {
+            const uint32_t at = kind == m3sCol ? cols[col] : cols[col] & (group << r0);
+            for (uint32_t m = at; m; m &= m - 1) addProofCell(p, __builtin_ctz(m) * side + col);
+        }
+        noteProof(b, p);
+    }
     // The cells to clear, in the order of the unit they lie in: a line's
     // reduction clears its box except that line (the box's rows in turn); a
     // box's reduction clears its line except that box.
@@ -229,6 +248,14 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     const uint32_t rest = inUse - numBit[hi];
     const int lo = rest ? 32 - __builtin_clz(rest) : 0;
     const uint32_t both = numBit[hi] | numBit[lo];
+    const bool proving = gathersProofs(b);
+    // The pair's proof in the unit its removals work in.
+    auto notePair = [&](int unitKind, int unitIndex) {
+        Proof p = makeProof(unitKind, unitIndex, ukNone, 0, both);
+        addProofCell(p, row1 * side + col1);
+        addProofCell(p, row2 * side + col2);
+        noteProof(b, p);
+    };
 
     // A cell holding neither number is left alone (dropc would do nothing).
     auto dropBoth = [&](int r, int c, MethodId method) {
@@ -237,15 +264,18 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
         return dropc(b, r, c, numBit[lo], method, mcHardPlus) != -1;
     };
     if (kind == pairRow) {
+        if (proving) notePair(ukRow, row1);
         for (int c = 0; c < side; ++c)
             if (c != col1 && c != col2 && !dropBoth(row1, c, mdPairRow)) return -1;
     } else if (kind == pairCol) {
+        if (proving) notePair(ukCol, col1);
         for (int r = 0; r < side; ++r)
             if (r != row1 && r != row2 && !dropBoth(r, col1, mdPairCol)) return -1;
     }
     if (row1 / edge == row2 / edge && col1 / edge == col2 / edge) {
         int r0 = (row1 / edge) * edge;
         int c0 = (col1 / edge) * edge;
+        if (proving) notePair(ukBox, (row1 / edge) * edge + col1 / edge);
         for (int r = r0; r < r0 + edge; ++r)
             for (int c = c0; c < c0 + edge; ++c) {
                 if ((r == row1 && c == col1) || (r == row2 && c == col2)) continue;

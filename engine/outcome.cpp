@@ -25,6 +25,8 @@ void* roomFor(void* items, uint32_t count, uint32_t& cap, size_t itemSize) {
 
 void clearOutcome(Outcome& o) {
     o.steps.count = 0;
+    o.removals.count = 0;
+    o.candidates.count = 0;
     o.chains.count = 0;
     o.chains.used = 0;
     o.edge = 0;
@@ -43,6 +45,31 @@ void clearOutcome(Outcome& o) {
 void addStep(StepLog& log, const OutcomeStep& step) {
     log.items = static_cast<OutcomeStep*>(roomFor(log.items, log.count, log.cap, sizeof step));
     log.items[log.count++] = step;
+}
+
+OutcomeRemoval& addRemoval(RemovalLog& log) {
+    log.items = static_cast<OutcomeRemoval*>(roomFor(log.items, log.count, log.cap, sizeof(OutcomeRemoval)));
+    OutcomeRemoval& r = log.items[log.count++];
+    r.count = 0;
+    return r;
+}
+
+uint32_t addCandidates(CandidateLog& log, uint32_t count) {
+    const uint32_t at = log.count;
+    if (log.count + count > log.cap) {
+        // The storage at least doubles and is kept for the run.
+        uint32_t cap = log.cap ? log.cap * 2 : 4096;
+        while (cap < log.count + count) cap *= 2;
+        uint32_t* grown = static_cast<uint32_t*>(umallockept(static_cast<uint32_t>(cap * sizeof(uint32_t))));
+        if (log.masks) {
+            std::memcpy(grown, log.masks, log.count * sizeof(uint32_t));
+            ufree(log.masks);
+        }
+        log.masks = grown;
+        log.cap = cap;
+    }
+    log.count += count;
+    return at;
 }
 
 void addChain(ChainLog& log, const OutcomeChain& chain) {

@@ -13,6 +13,45 @@
 // The unit that forced a placement, where the method knows it.
 enum StepUnit : int8_t { suNone = 0, suRow = 1, suCol = 2, suBox = 3 };
 
+// The proof of a deduction: the units it rests on (UnitKind and 0-based
+// index; a placement's own cell is no unit here), the numbers of its
+// pattern as candidate bits, and its pattern cells (cell indexes). For a
+// placement: a single's unit and the placed cells that keep the number out
+// of the unit's other cells (or, for a cell's only number, those that hold
+// its other numbers); for a removal: the pattern that allows it (a pair's
+// two cells, the places of a number in the line or box of a reduction).
+const int kMaxProofCells = 32;
+struct Proof {
+    int8_t unitKind[2];
+    int8_t unitIndex[2];
+    uint32_t numbers;
+    int16_t cellCount;
+    int16_t cells[kMaxProofCells];
+};
+
+// One application of a removal method on the main Board: the method, its
+// proof and the candidates it took (cell index and number each).
+const int kMaxRemoved = 50;
+struct OutcomeRemoval {
+    int8_t method;  // MethodId
+    Proof proof;
+    int16_t count;
+    int16_t cells[kMaxRemoved];
+    int8_t numbers[kMaxRemoved];
+};
+struct RemovalLog {
+    OutcomeRemoval* items;
+    uint32_t count;
+    uint32_t cap;
+};
+// The candidates of the main Board before each step: one mask per cell,
+// a step's masks starting at its candidatesAt.
+struct CandidateLog {
+    uint32_t* masks;
+    uint32_t count;
+    uint32_t cap;
+};
+
 // One placement of the main Board: 0-based row and column, the number, the
 // step's level, the placing method (MethodId) and its tag as printed; the
 // unit that forced it (its 0-based row, column or box), the depth of a
@@ -29,6 +68,14 @@ struct OutcomeStep {
     int8_t method;
     int8_t dropMethod;
     int8_t depth;
+    // With proofs gathered (the steps asked for): the step's proof, the
+    // removals since the previous step (removals[removalsFrom, removalsTo)),
+    // and where its candidates before the step start in the candidate log.
+    bool hasProof;
+    Proof proof;
+    uint32_t removalsFrom;
+    uint32_t removalsTo;
+    uint32_t candidatesAt;
 };
 struct StepLog {
     OutcomeStep* items;
@@ -60,6 +107,8 @@ struct Outcome {
     bool wantChains;  // gather the chains that the redundancy check lists
     StepLog steps;
     ChainLog chains;
+    RemovalLog removals;      // with the steps or explained steps: the removals before each step
+    CandidateLog candidates;  // and the candidates before each step
 
     // Filled by the solve.
     int edge;          // box edge of the question
@@ -83,6 +132,10 @@ void clearOutcome(Outcome& o);
 
 // Appends to the lists; storage runs out as for any block (status 71).
 void addStep(StepLog& log, const OutcomeStep& step);
+// A new removal entry at the end of the log, empty, for the caller to fill.
+OutcomeRemoval& addRemoval(RemovalLog& log);
+// Room for count more masks at the end of the log; returns where they start.
+uint32_t addCandidates(CandidateLog& log, uint32_t count);
 void addChain(ChainLog& log, const OutcomeChain& chain);
 // Reads the chain that starts at byte offset at of the log into chain;
 // returns the offset of the next one.

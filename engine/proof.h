@@ -1,0 +1,28 @@
+// Proofs of the main Board's deductions, gathered while its steps are shown
+// and asked for (records with steps, explained steps): the removal methods
+// note the pattern their removals rest on, the removals themselves are
+// logged by dropc, and each step takes its own proof, the removals since the
+// step before it and the candidates it was found on.
+#pragma once
+
+#include "engine/board.h"
+#include "engine/solver.h"
+
+// Whether Board b gathers proofs: the main Board of a solve that shows its
+// steps, with proofs asked for.
+inline bool gathersProofs(const Board& b) {
+    return b.solver->proofs && b.trialDepth == 0 && (b.flags & bfPilot);
+}
+
+// The pattern that the removals to come rest on.
+void noteProof(Board& b, const Proof& proof);
+// A proof with its units and numbers, no cells yet.
+Proof makeProof(int kind0, int index0, int kind1, int index1, uint32_t numbers);
+void addProofCell(Proof& proof, int cell);
+// A removal by method of num from cell, under the latest proof noted.
+void logRemoval(Board& b, MethodId method, int cell, int num);
+// The proof of placing num at cell by method, from the Board before the
+// placement.
+Proof placementProof(const Board& b, int cell, int num, MethodId method);
+// Logs the candidates of every cell; returns where they start.
+uint32_t logCandidates(const Board& b);
