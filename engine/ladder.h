@@ -58,6 +58,10 @@ struct Method {
     const char* sentence;
     const char* nameJp;  // CP932, as the Japanese messages
     const char* sentenceJp;
+    // A removal's own line (explained steps, records): what it took and
+    // why, in English and Japanese; null for a placement.
+    const char* removalText;
+    const char* removalTextJp;
 };
 
 // The entry of an id (mdNone has an entry without a tag).

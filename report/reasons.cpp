@@ -30,7 +30,25 @@ struct Fields {
     const char* unit;
     int depth;
     const char* drop;
+    // A removal's line.
+    const char* numbers = "";
+    const char* cells = "";
+    const char* unit2 = "";
+    const char* removed = "";
 };
+
+// The field named by open .. close (the braces excluded), or null.
+const char* textField(const char* name, size_t len, const Fields& f) {
+    struct Named {
+        const char* name;
+        const char* Fields::*field;
+    };
+    static const Named kNamed[] = {{"unit", &Fields::unit},   {"drop", &Fields::drop},   {"numbers", &Fields::numbers},
+                                   {"cells", &Fields::cells}, {"unit2", &Fields::unit2}, {"removed", &Fields::removed}};
+    for (const Named& n : kNamed)
+        if (std::strlen(n.name) == len && std::strncmp(name, n.name, len) == 0) return f.*n.field;
+    return nullptr;
+}
 
 // Copies a template, its {fields} filled.
 void fill(Text& t, const char* pattern, const Fields& f) {
@@ -49,13 +67,34 @@ void fill(Text& t, const char* pattern, const Fields& f) {
         const size_t len = static_cast<size_t>(close - open - 1);
         if (len == 1 && open[1] == 'n') t.add(f.n);
         else if (len == 5 && std::strncmp(open + 1, "depth", 5) == 0) t.add(f.depth);
-        else if (len == 4 && std::strncmp(open + 1, "unit", 4) == 0) t.add(f.unit);
-        else if (len == 4 && std::strncmp(open + 1, "drop", 4) == 0) t.add(f.drop);
+        else if (const char* text = textField(open + 1, len, f)) t.add(text);
         p = close + 1;
     }
 }
 
 const char* pick(const char* jp, bool utf8) { return utf8 ? jpUtf8(jp) : jp; }
+
+// "row 4", "column 2", "box 6" (from 1), or their Japanese.
+void unitName(Text& t, int kind, int index, bool japanese, bool utf8) {
+    const char* en = kind == ukRow ? "row {n}" : kind == ukCol ? "column {n}" : "box {n}";
+    const char* jp = kind == ukRow ? jpUnitRow : kind == ukCol ? jpUnitCol : jpUnitBox;
+    fill(t, japanese ? pick(jp, utf8) : en, Fields{index + 1, "", 0, ""});
+}
+
+// "r5c2" (from 1).
+void cellName(Text& t, int cell, int side) {
+    char name[16];
+    std::snprintf(name, sizeof name, "r%dc%d", cell / side + 1, cell % side + 1);
+    t.add(name);
+}
+
+// Cells as "r1c1", "r1c1 and r1c2", "r1c1, r1c2 and r1c3".
+void cellList(Text& t, const int16_t* cells, int count, int side, bool japanese, bool utf8) {
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) t.add(i + 1 < count ? ", " : japanese ? pick(jpCellsAnd, utf8) : " and ");
+        cellName(t, cells[i], side);
+    }
+}
 
 }  // namespace
 
@@ -81,9 +120,7 @@ void stepReason(const OutcomeStep& step, bool japanese, bool utf8, char* out, si
     char unit[64] = "";
     if (step.unit != suNone) {
         Text u{unit, sizeof unit, 0};
-        const char* en = step.unit == suRow ? "row {n}" : step.unit == suCol ? "column {n}" : "box {n}";
-        const char* jp = step.unit == suRow ? jpUnitRow : step.unit == suCol ? jpUnitCol : jpUnitBox;
-        fill(u, japanese ? pick(jp, utf8) : en, Fields{step.unitIndex + 1, "", 0, ""});
+        unitName(u, step.unit == suRow ? ukRow : step.unit == suCol ? ukCol : ukBox, step.unitIndex, japanese, utf8);
     }
     const Method* drop = step.dropMethod != mdNone ? &methodOf(step.dropMethod) : nullptr;
     const Fields f{step.num, unit, step.depth, drop ? (japanese ? pick(drop->nameJp, utf8) : drop->name) : ""};
@@ -98,4 +135,66 @@ void stepLine(const OutcomeStep& step, bool japanese, bool utf8, char* out, size
                                 levelWord(step.level));
     if (n < 0 || static_cast<size_t>(n) >= cap) return;
     stepReason(step, japanese, utf8, out + n, cap - static_cast<size_t>(n));
+}
+
+void removalLine(const OutcomeRemoval& r, int side, bool japanese, bool utf8, char* out, size_t cap) {
+    Text t{out, cap, 0};
+    if (cap == 0) return;
+    out[0] = '\0';
+    const Method& m = methodOf(r.method);
+    if (!m.removalText) return;
+    const Proof& p = r.proof;
+    char numbers[96] = "", cells[512] = "", unit[64] = "", unit2[64] = "", removed[1024] = "";
+    {
+        // One number as itself, more as a set: "4", "{3,7}".
+        Text n{numbers, sizeof numbers, 0};
+        const bool set = (p.numbers & (p.numbers - 1)) != 0;
+        if (set) n.add("{");
+        bool first = true;
+        for (uint32_t m2 = p.numbers; m2; m2 &= m2 - 1) {
+            if (!first) n.add(",");
+            n.add(lowestNumber(m2));
+            first = false;
+        }
+        if (set) n.add("}");
+    }
+    Text c{cells, sizeof cells, 0};
+    cellList(c, p.cells, p.cellCount, side, japanese, utf8);
+    if (p.unitKind[0] != ukNone) {
+        Text u{unit, sizeof unit, 0};
+        unitName(u, p.unitKind[0], p.unitIndex[0], japanese, utf8);
+    }
+    if (p.unitKind[1] != ukNone) {
+        Text u{unit2, sizeof unit2, 0};
+        unitName(u, p.unitKind[1], p.unitIndex[1], japanese, utf8);
+    }
+    {
+        // Per number, ascending: "3 from r5c4 r5c6", joined by ", ".
+        Text rm{removed, sizeof removed, 0};
+        bool firstGroup = true;
+        for (int k = 1; k <= side; ++k) {
+            int16_t from[kMaxRemoved];
+            int count = 0;
+            for (int i = 0; i < r.count; ++i)
+                if (r.numbers[i] == k) from[count++] = r.cells[i];
+            if (count == 0) continue;
+            if (!firstGroup) rm.add(japanese ? pick(jpListComma, utf8) : ", ");
+            firstGroup = false;
+            char list[512] = "";
+            Text l{list, sizeof list, 0};
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) l.add(" ");
+                cellName(l, from[i], side);
+            }
+            Fields g{k, "", 0, ""};
+            g.cells = list;
+            fill(rm, japanese ? pick(jpRemovedFrom, utf8) : "{n} from {cells}", g);
+        }
+    }
+    Fields f{0, unit, 0, ""};
+    f.numbers = numbers;
+    f.cells = cells;
+    f.unit2 = unit2;
+    f.removed = removed;
+    fill(t, japanese ? pick(m.removalTextJp, utf8) : m.removalText, f);
 }

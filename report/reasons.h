@@ -23,6 +23,11 @@ const MethodText* methodText(const char* tag);
 // bytes when utf8 is set too (CP932 otherwise). Cut to fit cap.
 void stepReason(const OutcomeStep& step, bool japanese, bool utf8, char* out, size_t cap);
 
+// The line of a removal with its proof, without its line break, e.g.
+// "naked pair {3,7} in r5c2 and r5c8 removed 3 from r5c4" (cells from 1;
+// side is the grid's). Japanese as for stepReason.
+void removalLine(const OutcomeRemoval& r, int side, bool japanese, bool utf8, char* out, size_t cap);
+
 // The /E line of a step, without its line break:
 // "r4c7 = 5 (Easy) Name: sentence" (rows and columns from 1).
 void stepLine(const OutcomeStep& step, bool japanese, bool utf8, char* out, size_t cap);

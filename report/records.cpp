@@ -187,6 +187,74 @@ char oneLineChar(int v) {
     return static_cast<unsigned>(v) <= 25 ? kChars[v] : '?';
 }
 
+// A proof's members: "units" as [kind, index from 1], "numbers", "cells"
+// as [row, column] from 1.
+void putProofMembers(RecordText& t, const Proof& p, int side) {
+    static const char* const kKinds[] = {"", "row", "column", "box", "cell"};
+    putText(t, "\"units\":[");
+    for (int u = 0; u < 2 && p.unitKind[u] != ukNone; ++u) {
+        putText(t, u ? ",[" : "[");
+        jsonText(t, kKinds[p.unitKind[u] >= 0 && p.unitKind[u] <= ukCell ? p.unitKind[u] : 0]);
+        putChar(t, ',');
+        putSigned(t, p.unitIndex[u] + 1);
+        putChar(t, ']');
+    }
+    putText(t, "],\"numbers\":[");
+    bool first = true;
+    for (uint32_t m = p.numbers; m; m &= m - 1) {
+        if (!first) putChar(t, ',');
+        putSigned(t, lowestNumber(m));
+        first = false;
+    }
+    putText(t, "],\"cells\":[");
+    for (int i = 0; i < p.cellCount; ++i) {
+        putText(t, i ? ",[" : "[");
+        putSigned(t, p.cells[i] / side + 1);
+        putChar(t, ',');
+        putSigned(t, p.cells[i] % side + 1);
+        putChar(t, ']');
+    }
+    putChar(t, ']');
+}
+
+// A step's proof, its removals and its candidates, after its reason.
+void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int side) {
+    putText(t, ",{");
+    putProofMembers(t, step.proof, side);
+    putText(t, "},[");
+    for (uint32_t i = step.removalsFrom; i < step.removalsTo; ++i) {
+        const OutcomeRemoval& r = o.removals.items[i];
+        putText(t, i > step.removalsFrom ? ",{\"tag\":" : "{\"tag\":");
+        jsonText(t, methodOf(r.method).tag);
+        putChar(t, ',');
+        putProofMembers(t, r.proof, side);
+        putText(t, ",\"removed\":[");
+        for (int k = 0; k < r.count; ++k) {
+            putText(t, k ? ",[" : "[");
+            putSigned(t, r.cells[k] / side + 1);
+            putChar(t, ',');
+            putSigned(t, r.cells[k] % side + 1);
+            putChar(t, ',');
+            putSigned(t, r.numbers[k]);
+            putChar(t, ']');
+        }
+        putText(t, "],\"reason\":");
+        char line[1536];
+        removalLine(r, side, japaneseMode, true, line, sizeof line);
+        jsonText(t, line);
+        putChar(t, '}');
+    }
+    // The candidates before the step: per cell its numbers as in the
+    // one-line form, cells apart by commas, a filled cell empty.
+    putText(t, "],\"");
+    const uint32_t* masks = o.candidates.masks + step.candidatesAt;
+    for (int i = 0; i < side * side; ++i) {
+        if (i) putChar(t, ',');
+        for (uint32_t m = masks[i]; m; m &= m - 1) putChar(t, oneLineChar(lowestNumber(m)));
+    }
+    putChar(t, '"');
+}
+
 }  // namespace
 
 void clearRecord(QuestionRecord& r) {
@@ -344,6 +412,7 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
             char reason[512];
             stepReason(step, japaneseMode, true, reason, sizeof reason);
             jsonText(t, reason);
+            if (step.hasProof) putStepProof(t, *r.outcome, step, side);
             putChar(t, ']');
         }
         putChar(t, ']');

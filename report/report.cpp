@@ -189,8 +189,17 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
 void reportStepLine(Board& b, const OutcomeStep& step) {
     FILE* const out = b.solver->out;
     if (!out) return;
-    char line[512];
-    stepLine(step, japaneseMode, japaneseMode && uisutf8(), line, sizeof line);
+    const bool utf8 = japaneseMode && uisutf8();
+    char line[1536];
+    // The removals since the step before, each on a line of its own.
+    if (const Outcome* o = b.solver->outcome)
+        for (uint32_t i = step.removalsFrom; i < step.removalsTo; ++i) {
+            removalLine(o->removals.items[i], b.geo->side, japaneseMode, utf8, line, sizeof line);
+            std::fputs("  ", out);
+            std::fputs(line, out);
+            std::fputc('\n', out);
+        }
+    stepLine(step, japaneseMode, utf8, line, sizeof line);
     std::fputs(line, out);
     std::fputc('\n', out);
 }

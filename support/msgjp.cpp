@@ -107,6 +107,12 @@ const char jpNamePairCol[] = "列のネイキッドペア";
 const char jpWhyPairCol[] = "同じ二つの候補を持つ列の二つのマスが、列の他のマスからその二つを消す";
 const char jpNamePairBox[] = "ブロックのネイキッドペア";
 const char jpWhyPairBox[] = "同じ二つの候補を持つブロックの二つのマスが、ブロックの他のマスからその二つを消す";
+const char jpRemoveClaim[] = "ボックス・ライン削減：{unit} の {numbers} は {unit2} の中（{cells}）にしかないので、{removed} を削除";
+const char jpRemovePoint[] = "ポインティング：{unit} の {numbers} は {unit2} の中（{cells}）にしかないので、{removed} を削除";
+const char jpRemovePair[] = "ネイキッドペア {numbers}（{cells}）により、{removed} を削除";
+const char jpRemovedFrom[] = "{cells} から {n}";
+const char jpCellsAnd[] = " と ";
+const char jpListComma[] = "、";
 
 // Memory manager
 const char jpUmallocZero[] = "umalloc:要求長が 0";
@@ -134,7 +140,7 @@ const char* const jpTable[] = {
     jpNameHiddenBox, jpWhyHidden, jpNameSingle, jpWhySingle, jpNameTrial, jpWhyTrial, jpNameTrialSearch,
     jpWhyTrialSearch, jpNameClaimRow, jpWhyClaimRow, jpNameClaimCol, jpWhyClaimCol, jpNamePointRow,
     jpWhyPointRow, jpNamePointCol, jpWhyPointCol, jpNamePairRow, jpWhyPairRow, jpNamePairCol, jpWhyPairCol,
-    jpNamePairBox, jpWhyPairBox,
+    jpNamePairBox, jpWhyPairBox, jpRemoveClaim, jpRemovePoint, jpRemovePair, jpRemovedFrom, jpCellsAnd, jpListComma,
     nullptr,
 };
 

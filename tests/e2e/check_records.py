@@ -181,7 +181,11 @@ def check_steps_and_chains(vok, one_line, errors):
     rec = records[0]
     grid = GRID[:8] + '.' + GRID[9:]
     chains = [[[i // 9 + 1, i % 9 + 1, int(grid[i])]] for i in range(81) if grid[i] != '.']
-    if rec['steps'] != [[1, 9, 2, 'Easy', 'm1R', 'Last empty cell: the only empty cell of row 1']]:
+    # The step, its proof (the row; no cell needed), no removals, and the
+    # candidates before it: the row's last cell alone has one, 2.
+    cands = ','.join(['2' if i == 8 else '' for i in range(81)])
+    if rec['steps'] != [[1, 9, 2, 'Easy', 'm1R', 'Last empty cell: the only empty cell of row 1',
+                         {'units': [['row', 1]], 'numbers': [2], 'cells': []}, [], cands]]:
         errors.append('/P: steps %r' % rec['steps'])
     if rec['redundancy'] != chains:
         errors.append('/R: chains %r' % rec['redundancy'][:3])
