@@ -273,6 +273,7 @@ try {
   const redundantNative = nativeRecord(redundantText, [...SOLVE_ARGS, '/N9']).record;
   await solveText(page, redundantText);
   await page.click('#redundant');
+  await idle(page);
   const marked = await page.$$eval('#grid .cell.redundant', (cells) => cells.map((cell) => cell.id).sort());
   const listed = redundantNative.redundancy.flat().map(([row, col]) => `cell-${(row - 1) * 9 + col - 1}`).sort();
   check(listed.length > 0 && JSON.stringify(marked) === JSON.stringify(listed), 'Redundant marks the givens /R lists',
@@ -289,8 +290,9 @@ try {
   check(contradiction.result === 'contradiction' && contradiction.text.startsWith('Contradiction:'),
     'a question without an answer is a contradiction', JSON.stringify(contradiction));
   const error = await solveText(page, '1 2 3\n');
-  check(error.text.startsWith('The engine ended without an answer (status 8)') && error.text.includes('9 or 16 or 25'),
-    'a text that is no question shows the reader\'s message', error.text);
+  check(error.result === 'error' && error.text === 'Line 1 has 3 items, but a question\'s rows have 9, 16 or 25 numbers each'
+    + ' (or the whole question is one line of 81, 256 or 625 characters).',
+  'a text that is no question says so in plain words', error.text);
 
   // Make a 9 x 9 question, remake it natively from the seed shown, solve it.
   await page.selectOption('#make-size', '3');
