@@ -722,7 +722,7 @@ function renderSteps() {
 
 function faultText(lang, fault) {
   const params = { ...fault.params };
-  if (params.unit) params.unit = say(lang, { row: 'unitRow', column: 'unitColumn', box: 'unitBox' }[params.unit]);
+  if (params.unit) params.where = say(lang, { row: 'unitRow', column: 'unitColumn', box: 'unitBox' }[params.unit], { n: params.n });
   return say(lang, fault.key, params);
 }
 
