@@ -253,6 +253,10 @@ function toggleRedundant() {
 function check() {
   const question = oneLine(state.board);
   return withBusy('checking', async () => {
+    if (state.fault) {
+      state.fault = null;
+      state.outcome = null;
+    }
     let answer = state.answer;
     if (!answer || answer.question !== question || answer.least !== state.least) {
       const run = await runEngine([...ANSWER_ARGS, leastArg(), '/N9'], question + '\n');
@@ -263,7 +267,10 @@ function check() {
         return;
       }
       if (record.result === 'error') {
-        showFault(record, question + '\n');
+        // The fault is shown on the board as it is: the position stays.
+        state.fault = describeFault(record, question + '\n', state.board.box);
+        state.outcome = { key: 'fault' };
+        state.view = 'play';
         return;
       }
       answer = { question, least: state.least, record };
