@@ -929,6 +929,15 @@ function start() {
     savePosition();
     render();
   });
+  // A question file read into the text box (the board shows its first
+  // question; Print takes all of them).
+  $('open-file').addEventListener('change', async () => {
+    const file = $('open-file').files[0];
+    if (!file) return;
+    $('question').value = await file.text();
+    $('open-file').value = '';
+    $('question').dispatchEvent(new Event('input'));
+  });
   $('grid-size').addEventListener('change', () => {
     const box = parseInt($('grid-size').value, 10);
     if (box !== state.board.box) {

@@ -334,9 +334,13 @@ async function playChecks(page, hardest, solution) {
   await page.fill('#min-givens', '18');
   await page.dispatchEvent('#min-givens', 'change');
 
-  // Print: four questions on one A4 page, and their answers on a second.
+  // Print: four questions of a file opened in the page on one A4 page, and
+  // their answers on a second.
   const four = readFileSync(join(corpus, 'forum_hardest_1106.txt'), 'utf8').split('\n').slice(0, 4).join('\n') + '\n';
-  await page.fill('#question', four);
+  writeFileSync(join(scratch, 'four.txt'), four);
+  await page.setInputFiles('#open-file', join(scratch, 'four.txt'));
+  await page.waitForFunction((text) => document.getElementById('question').value === text, four);
+  check((await gridValues(page)).join('') === valuesOf(line).join(''), 'a file opened shows its first question on the board');
   await page.evaluate(() => { window.print = () => { document.body.dataset.printed = 'yes'; }; });
   for (const [what, pages] of [['questions', 1], ['answers', 2]]) {
     await page.selectOption('#print-what', what);
