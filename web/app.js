@@ -1,30 +1,53 @@
-// The page: a question typed, pasted, edited on the board or made by the
-// generator; solved by vok in a Web Worker (worker.js); its steps walked
-// one at a time with their reasons. Everything shown is drawn by render()
-// from the one state object below.
+// The page: a question typed, pasted, edited on the board, opened from a
+// link or made by the generator; played by hand (own numbers, pencil marks,
+// Check) or solved by vok in a Web Worker (worker.js), its steps walked one
+// at a time with their reasons; printed and shared. Everything shown is
+// drawn by render() from the one state object below.
 import { say, browserLanguage, TEXTS } from './texts.js';
 import {
   sideOf, emptyBoard, shownChar, keyValue, oneLine, parseQuestion, boardFromLine,
   reasonCells, boardAtStep, buildGrid, paintGrid,
 } from './grid.js';
+import {
+  emptyPosition, shownValues, enterNumber, toggleMark, clearCell, fillCandidates, clearMarks,
+  undo, redo, conflictCells, ownLine, marksLine, positionFrom,
+} from './play.js';
+import { describeFault } from './faults.js';
+import { buildSheets, PER_SHEET } from './print.js';
 
-const SOLVE_ARGS = ['/q.txt', '/Oj', '/P', '/R', '/T30'];
+// Solve: the steps, without the redundancy check (Redundant givens runs
+// that on demand). /K turns a question vok cannot take into an error record.
+const SOLVE_ARGS = ['/q.txt', '/Oj', '/P', '/K', '/T30'];
+const REDUNDANT_ARGS = ['/q.txt', '/Oj', '/R', '/K', '/T30'];
+const ANSWER_ARGS = ['/q.txt', '/Oj', '/K', '/T30'];
 const LANGUAGE_KEY = 'vok.lang';
+const POSITION_KEY = 'vok.position';
+const DEFAULT_LEAST = 18;
 
 const state = {
   lang: 'en',
   board: emptyBoard(3),   // the question: its givens
+  position: emptyPosition(81), // the person's own numbers and pencil marks
+  mode: 'question',        // what typing enters: 'question' (givens), 'play' or 'pencil'
+  view: 'play',            // the board shows the person's position, or 'steps'
   selected: 0,
+  least: DEFAULT_LEAST,    // /M: the least number of givens
   textRead: true,          // the text box reads as the question on the board
   solvedText: null,        // the text of the last solve, for its Japanese run
   record: null,            // the /Oj record of the last solve (English)
   jaRecord: null,          // the same solve's record with Japanese reasons
+  redundancy: null,        // the /R record of the last solve, once asked for
   k: 0,                    // the step shown: the board after k placements
   showCandidates: false,
   showRedundant: false,
   outcome: null,           // {key, params} of the verdict line
-  timingMs: null,
+  fault: null,             // what is wrong with a question vok would not take
+  check: null,             // {key, params, wrong (Set)} of the last Check
+  answer: null,            // {question, least, record}: the completion Check used
+  timings: { solve: null, redundant: null, check: null },
   made: null,              // {level, givens, seed, command} of the made question
+  printed: null,           // {questions, sheets} of the last print layout
+  shared: null,            // {link, withPosition, copied} of the last link
   busy: null,              // {key, since} while the engine runs
   engine: 'loading',       // 'loading', 'ready' or 'failed'
   engineError: '',
@@ -82,15 +105,26 @@ function stopEngine() {
   startWorker();
 }
 
-// The first JSON record of a run's output, or null.
+// The JSON records of a run's output.
+function records(run) {
+  const list = [];
+  for (const line of run.stdout.split('\n')) {
+    if (!line.startsWith('{')) continue;
+    try { list.push(JSON.parse(line)); } catch (e) { /* not a record */ }
+  }
+  return list;
+}
+
 function firstRecord(run) {
-  const line = run.stdout.split('\n').find((l) => l.startsWith('{'));
-  if (!line) return null;
-  try { return JSON.parse(line); } catch (e) { return null; }
+  return records(run)[0] || null;
 }
 
 function firstLine(text) {
   return (text || '').split('\n').map((l) => l.trim()).find((l) => l !== '') || '';
+}
+
+function leastArg() {
+  return '/M' + state.least;
 }
 
 // ---- Actions ---------------------------------------------------------------
@@ -129,24 +163,53 @@ function outcomeOf(record, jaRecord) {
   }
 }
 
+// The text the engine is given: the text box, or the board when it is empty.
+function questionText() {
+  return $('question').value.trim() !== '' ? $('question').value : oneLine(state.board);
+}
+
+// A question vok would not take: the board cleared (or the question as vok
+// read it) with the cells at fault, the words in the page's language.
+function showFault(record, text) {
+  const fault = describeFault(record, text, state.board.box);
+  setQuestion(fault.board, false);
+  state.fault = fault;
+  state.outcome = { key: 'fault' };
+  state.textRead = true;
+  if (fault.line > 0) {
+    const lines = text.split('\n');
+    const start = lines.slice(0, fault.line - 1).reduce((n, l) => n + l.length + 1, 0);
+    $('question').setSelectionRange(start, start + lines[fault.line - 1].length);
+  }
+}
+
 function solve() {
-  const text = $('question').value.trim() !== '' ? $('question').value : oneLine(state.board);
+  const text = questionText();
   return withBusy('solving', async () => {
     state.record = null;
     state.jaRecord = null;
+    state.redundancy = null;
+    state.showRedundant = false;
     state.outcome = null;
-    state.timingMs = null;
-    const run = await runEngine([...SOLVE_ARGS, '/N9'], text);
-    state.timingMs = run.ms;
+    state.fault = null;
+    state.timings = { solve: null, redundant: null, check: null };
+    render();
+    const run = await runEngine([...SOLVE_ARGS, leastArg(), '/N9'], text);
+    state.timings.solve = run.ms;
     const record = firstRecord(run);
     if (!record) {
       state.outcome = { key: 'noRecord', params: { status: run.status, message: firstLine(run.stderr) || firstLine(run.stdout) } };
       return;
     }
-    if (isBoardLine(record.question)) state.board = boardFromLine(record.question);
+    if (record.result === 'error') {
+      showFault(record, text);
+      return;
+    }
+    if (isBoardLine(record.question) && oneLine(state.board) !== record.question) setQuestion(boardFromLine(record.question), false);
     record.steps = record.steps || [];
     state.record = record;
     state.solvedText = text;
+    state.view = 'steps';
     state.k = record.steps.length;
     state.outcome = outcomeOf(record, null);
     render();
@@ -160,12 +223,84 @@ async function explainInJapanese() {
   const record = state.record;
   state.busy = { key: 'explaining', since: performance.now() };
   render();
-  const run = await runEngine([...SOLVE_ARGS, '/Y9'], state.solvedText);
+  const run = await runEngine([...SOLVE_ARGS, leastArg(), '/Y9'], state.solvedText);
   const jaRecord = firstRecord(run);
   if (state.record === record && jaRecord) {
     state.jaRecord = jaRecord;
     state.outcome = outcomeOf(record, jaRecord);
   }
+}
+
+// Redundant givens: vok /R on the solved question, run once when first asked.
+function toggleRedundant() {
+  if (state.showRedundant || state.redundancy || !state.record || state.record.result !== 'solved') {
+    state.showRedundant = !state.showRedundant;
+    render();
+    return undefined;
+  }
+  const record = state.record;
+  return withBusy('checkingRedundant', async () => {
+    const run = await runEngine([...REDUNDANT_ARGS, leastArg(), state.lang === 'ja' ? '/Y9' : '/N9'], state.solvedText);
+    const found = firstRecord(run);
+    if (state.record !== record || !found) return;
+    state.redundancy = found;
+    state.timings.redundant = run.ms;
+    state.showRedundant = true;
+  });
+}
+
+// Check: the person's numbers against the question's one completion.
+function check() {
+  const question = oneLine(state.board);
+  return withBusy('checking', async () => {
+    if (state.fault) {
+      state.fault = null;
+      state.outcome = null;
+    }
+    let answer = state.answer;
+    if (!answer || answer.question !== question || answer.least !== state.least) {
+      const run = await runEngine([...ANSWER_ARGS, leastArg(), '/N9'], question + '\n');
+      state.timings.check = run.ms;
+      const record = firstRecord(run);
+      if (!record) {
+        state.check = { key: 'checkUnknown', wrong: new Set() };
+        return;
+      }
+      if (record.result === 'error') {
+        // The fault is shown on the board as it is: the position stays.
+        state.fault = describeFault(record, question + '\n', state.board.box);
+        state.outcome = { key: 'fault' };
+        state.view = 'play';
+        return;
+      }
+      answer = { question, least: state.least, record };
+      state.answer = answer;
+    }
+    state.check = judge(answer.record);
+    state.view = 'play';
+  });
+}
+
+function judge(record) {
+  const wrong = new Set();
+  const solutions = record.solutions;
+  if (record.result === 'vague' || solutions === 2) return { key: 'checkTwoCompletions', wrong };
+  if (record.result === 'contradiction' || solutions === 0) return { key: 'checkNoCompletion', wrong };
+  if (record.result !== 'solved' || !isBoardLine(record.solution)) return { key: 'checkUnknown', wrong };
+  const answer = boardFromLine(record.solution).values;
+  const own = state.position.own;
+  let entered = 0;
+  let empty = 0;
+  for (let i = 0; i < own.length; i++) {
+    if (state.board.values[i]) continue;
+    if (own[i]) entered++;
+    else empty++;
+    if (own[i] && own[i] !== answer[i]) wrong.add(i);
+  }
+  if (wrong.size > 0) return { key: 'checkWrong', params: { n: wrong.size }, wrong };
+  if (entered === 0) return { key: 'checkNothing', wrong };
+  if (empty === 0) return { key: 'checkDone', wrong };
+  return { key: 'checkNoMistakes', params: { n: entered, left: empty }, wrong };
 }
 
 // A random 64-bit seed in decimal.
@@ -187,6 +322,7 @@ function make() {
       return;
     }
     setQuestion(boardFromLine(record.question), true);
+    state.mode = 'play';
     state.made = {
       level: record.level,
       givens: record.givens,
@@ -201,21 +337,78 @@ function stop() {
   stopEngine();
 }
 
-// A new question on the board: the solve shown so far is dropped.
+// Print: every question of the text (vok reads them, and solves them for
+// their answers), laid out on A4 sheets, then the browser's print dialog.
+function print() {
+  const text = questionText();
+  const perSheet = parseInt($('print-per-sheet').value, 10);
+  const withAnswers = $('print-what').value === 'answers';
+  return withBusy('printing', async () => {
+    state.printed = null;
+    const run = await runEngine([...ANSWER_ARGS, leastArg(), '/N9'], text);
+    const lang = state.lang;
+    const layout = buildSheets($('print-sheets'), records(run), perSheet, withAnswers,
+      (kind, n) => say(lang, kind === 'answer' ? 'printAnswer' : 'printQuestion', { n }));
+    state.printed = layout;
+    $('print-sheets').dataset.ready = String(layout.sheets);
+    render();
+    if (layout.sheets > 0) setTimeout(() => window.print(), 0);
+  });
+}
+
+// A link that opens this question again, optionally with the position.
+function shareLink() {
+  const withPosition = $('share-position').checked;
+  const parts = ['q=' + oneLine(state.board)];
+  if (withPosition) {
+    if (state.position.own.some((v) => v)) parts.push('p=' + ownLine(state.position));
+    const marks = marksLine(state.board.box, state.position);
+    if (marks) parts.push('m=' + marks);
+  }
+  const link = location.href.replace(/#.*$/, '') + '#' + parts.join('&');
+  state.shared = { link, withPosition, copied: false };
+  render();
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(link).then(() => {
+      if (state.shared && state.shared.link === link) { state.shared.copied = true; render(); }
+    }, () => { /* no clipboard here: the link is shown to copy by hand */ });
+  }
+}
+
+// The question (and position) of a link, or null.
+function fromLink(hash) {
+  const fields = new URLSearchParams(hash.replace(/^#/, ''));
+  const line = fields.get('q');
+  if (!isBoardLine(line)) return null;
+  const board = boardFromLine(line);
+  return { board, position: positionFrom(board, fields.get('p'), fields.get('m')) };
+}
+
+// A new question on the board: the solve shown so far and the position on
+// the question before are dropped.
 function setQuestion(board, writeText) {
   if (board.box !== state.board.box) state.selected = 0;
   state.board = board;
+  state.position = emptyPosition(board.values.length);
   state.record = null;
   state.jaRecord = null;
+  state.redundancy = null;
+  state.showRedundant = false;
   state.solvedText = null;
   state.outcome = null;
-  state.timingMs = null;
+  state.fault = null;
+  state.check = null;
+  state.timings = { solve: null, redundant: null, check: null };
+  state.view = 'play';
   state.k = 0;
   state.textRead = true;
+  state.shared = null;
   if (writeText) $('question').value = oneLine(board);
+  savePosition();
 }
 
-function setCell(value) {
+// Givens typed on the board (mode 'question').
+function setGiven(value) {
   if (state.busy) return;
   const values = state.board.values.slice();
   values[state.selected] = value;
@@ -224,9 +417,43 @@ function setCell(value) {
   render();
 }
 
+// A change of the person's position: shown at once, kept in storage; a
+// Check's marks go, as the numbers they judged may have changed.
+function changePosition(change) {
+  const before = state.position;
+  state.position = change(state.position);
+  state.view = 'play';
+  if (state.position !== before) {
+    state.check = null;
+    savePosition();
+  }
+  render();
+}
+
+// A number key or pad button on the selected cell, by the mode (Shift or
+// the Pencil mode switch marks).
+function enter(value, pencil) {
+  if (state.mode === 'question') {
+    setGiven(value);
+    return;
+  }
+  const i = state.selected;
+  if (value === 0) changePosition((p) => clearCell(state.board, p, i));
+  else if (pencil || state.mode === 'pencil') changePosition((p) => toggleMark(state.board, p, i, value));
+  else changePosition((p) => enterNumber(state.board, p, i, value));
+}
+
+function setMode(mode) {
+  state.mode = mode;
+  if (mode !== 'question') state.view = 'play';
+  savePosition();
+  render();
+}
+
 function showStep(k) {
   if (!state.record) return;
   state.k = Math.max(0, Math.min(state.record.steps.length, k));
+  state.view = 'steps';
   render();
 }
 
@@ -236,6 +463,29 @@ function setLanguage(lang) {
   render();
   if (lang === 'ja' && state.record && !state.jaRecord && !state.busy) {
     withBusy('explaining', explainInJapanese);
+  }
+}
+
+// ---- The position in the browser's storage -------------------------------------
+
+function savePosition() {
+  try {
+    localStorage.setItem(POSITION_KEY, JSON.stringify({
+      question: oneLine(state.board), own: ownLine(state.position),
+      marks: marksLine(state.board.box, state.position), mode: state.mode,
+    }));
+  } catch (e) { /* private mode or full: the position is not kept */ }
+}
+
+function savedPosition() {
+  try {
+    const saved = JSON.parse(localStorage.getItem(POSITION_KEY) || 'null');
+    if (!saved || !isBoardLine(saved.question)) return null;
+    const board = boardFromLine(saved.question);
+    const mode = ['question', 'play', 'pencil'].includes(saved.mode) ? saved.mode : 'play';
+    return { board, position: positionFrom(board, saved.own, saved.marks), mode };
+  } catch (e) {
+    return null;
   }
 }
 
@@ -251,20 +501,38 @@ function moveSelection(dr, dc) {
   render();
 }
 
+// The number of a key with Shift held: from the key's place on the keyboard,
+// as Shift turns the digits into signs.
+function shiftedValue(event, side) {
+  const m = /^(?:Digit|Numpad)([0-9])$|^Key([A-Z])$/.exec(event.code || '');
+  if (!m) return keyValue(event.key, side);
+  return keyValue(m[1] || m[2].toLowerCase(), side);
+}
+
 function onGridKey(event) {
-  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  if (event.altKey) return;
+  if (event.ctrlKey || event.metaKey) {
+    const key = event.key.toLowerCase();
+    if (key === 'z' && !event.shiftKey) changePosition(undo);
+    else if (key === 'y' || (key === 'z' && event.shiftKey)) changePosition(redo);
+    else return;
+    event.preventDefault();
+    return;
+  }
   const moves = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
   const key = event.key;
+  const side = sideOf(state.board.box);
+  const value = event.shiftKey ? shiftedValue(event, side) : keyValue(key, side);
   if (moves[key]) {
     moveSelection(...moves[key]);
   } else if (key === 'Backspace' || key === 'Delete' || key === ' ' || key === '.' || key === '0') {
-    setCell(0);
+    enter(0, false);
   } else if (key === 'PageDown') {
     showStep(state.k + 1);
   } else if (key === 'PageUp') {
     showStep(state.k - 1);
-  } else if (keyValue(key, sideOf(state.board.box)) > 0) {
-    setCell(keyValue(key, sideOf(state.board.box)));
+  } else if (value > 0) {
+    enter(value, event.shiftKey);
   } else {
     return;
   }
@@ -295,35 +563,52 @@ function applyTexts() {
   }));
 }
 
-// What the board shows: the question while editing, else the board of the
-// step in view with the placed cell and its reason's unit.
+function redundantCells(side) {
+  const cells = new Set();
+  if (state.showRedundant && state.redundancy && Array.isArray(state.redundancy.redundancy)) {
+    for (const chain of state.redundancy.redundancy) {
+      for (const [r, c] of chain) cells.add((r - 1) * side + (c - 1));
+    }
+  }
+  return cells;
+}
+
+// What the board shows: the person's position (givens, own numbers, pencil
+// marks, clashes, Check's marks, the cells of a fault), or the board of the
+// solve's step in view with the placed cell and its reason's unit.
 function gridView() {
   const question = state.board;
-  const record = state.record;
+  const side = sideOf(question.box);
+  const record = state.view === 'steps' ? state.record : null;
   const lang = state.lang;
   const view = {
     board: question,
     kinds: question.values.map((v) => (v ? 'given' : '')),
     current: -1,
     unit: new Set(),
-    redundant: new Set(),
+    redundant: redundantCells(side),
     differ: new Set(),
+    conflicts: new Set(),
+    wrong: new Set(),
+    fault: state.fault ? state.fault.cells : new Set(),
+    marks: null,
     selected: state.selected,
-    candidates: state.showCandidates,
+    candidates: false,
   };
   const placedAt = new Map();
   if (record) {
+    view.candidates = state.showCandidates;
     const steps = record.steps;
     const board = boardAtStep(question, steps, state.k);
     view.board = board;
     for (let s = 0; s < state.k; s++) {
-      const i = (steps[s][0] - 1) * sideOf(question.box) + (steps[s][1] - 1);
+      const i = (steps[s][0] - 1) * side + (steps[s][1] - 1);
       view.kinds[i] = 'placed';
       placedAt.set(i, s + 1);
     }
     if (state.k > 0) {
       const step = steps[state.k - 1];
-      view.current = (step[0] - 1) * sideOf(question.box) + (step[1] - 1);
+      view.current = (step[0] - 1) * side + (step[1] - 1);
       view.unit = new Set(reasonCells(board, step));
     }
     const atEnd = state.k === steps.length;
@@ -338,14 +623,15 @@ function gridView() {
         if (one[i] !== other[i]) view.differ.add(i);
       }
     }
-    if (state.showRedundant && Array.isArray(record.redundancy)) {
-      for (const chain of record.redundancy) {
-        for (const [r, c] of chain) view.redundant.add((r - 1) * sideOf(question.box) + (c - 1));
-      }
-    }
+  } else {
+    const values = shownValues(question, state.position);
+    view.board = { box: question.box, values };
+    for (let i = 0; i < values.length; i++) if (!question.values[i] && values[i]) view.kinds[i] = 'own';
+    view.marks = state.position.marks;
+    view.conflicts = conflictCells(question.box, values);
+    if (state.check) view.wrong = state.check.wrong;
   }
   view.label = (i, v, kind) => {
-    const side = sideOf(question.box);
     let text = say(lang, 'cellLabel', { r: Math.floor(i / side) + 1, c: (i % side) + 1, v: v ? shownChar(v) : say(lang, 'cellEmpty') });
     if (kind === 'given') text += ', ' + say(lang, 'given');
     if (kind === 'placed') text += ', ' + say(lang, 'placedAt', { k: placedAt.get(i) });
@@ -364,6 +650,7 @@ function renderGrid() {
   paintGrid(grid, gridView());
   grid.setAttribute('aria-activedescendant', 'cell-' + state.selected);
   grid.classList.toggle('with-marks', state.showCandidates);
+  grid.dataset.view = state.record && state.view === 'steps' ? 'steps' : 'play';
   $('grid-size').value = String(state.board.box);
 }
 
@@ -377,7 +664,7 @@ function buildPad(box) {
     b.type = 'button';
     b.textContent = shownChar(v);
     b.addEventListener('mousedown', keepFocus);
-    b.addEventListener('click', () => setCell(v));
+    b.addEventListener('click', () => enter(v, false));
     pad.appendChild(b);
   }
   const clear = document.createElement('button');
@@ -387,7 +674,7 @@ function buildPad(box) {
   clear.dataset.tLabel = 'padClear';
   clear.setAttribute('aria-label', say(state.lang, 'padClear'));
   clear.addEventListener('mousedown', keepFocus);
-  clear.addEventListener('click', () => setCell(0));
+  clear.addEventListener('click', () => enter(0, false));
   pad.appendChild(clear);
 }
 
@@ -440,27 +727,64 @@ function renderSteps() {
   box.append(head, name, p);
 }
 
+function faultText(lang, fault) {
+  const params = { ...fault.params };
+  if (params.unit) params.where = say(lang, { row: 'unitRow', column: 'unitColumn', box: 'unitBox' }[params.unit], { n: params.n });
+  return say(lang, fault.key, params);
+}
+
 function renderOutcome() {
   const lang = state.lang;
   const verdict = $('verdict');
   const outcome = state.outcome;
-  verdict.textContent = outcome ? say(lang, outcome.key, outcome.params) : say(lang, 'noVerdict');
-  verdict.dataset.result = state.record ? state.record.result : (outcome ? outcome.key : '');
-  verdict.className = 'verdict ' + (state.record ? 'is-' + state.record.result : '');
+  let text = say(lang, 'noVerdict');
+  if (outcome && outcome.key === 'fault' && state.fault) text = faultText(lang, state.fault);
+  else if (outcome) text = say(lang, outcome.key, outcome.params);
+  else if (state.busy && state.busy.key === 'solving') text = say(lang, 'solvingVerdict');
+  verdict.textContent = text;
+  verdict.dataset.result = state.record ? state.record.result : (outcome ? (outcome.key === 'fault' ? 'error' : outcome.key) : '');
+  verdict.dataset.fault = state.fault ? state.fault.key : '';
+  verdict.className = 'verdict ' + (state.record ? 'is-' + state.record.result : (state.fault ? 'is-error' : ''));
+
+  const faultLine = $('fault-line');
+  faultLine.hidden = !(state.fault && state.fault.line > 0);
+  faultLine.replaceChildren();
+  if (state.fault && state.fault.line > 0) {
+    const where = document.createElement('span');
+    where.textContent = say(lang, 'faultLine', { line: state.fault.line }) + ' ';
+    const code = document.createElement('code');
+    code.textContent = state.fault.lineText;
+    faultLine.append(where, code);
+    faultLine.dataset.line = String(state.fault.line);
+  }
+
   const timing = $('timing');
-  timing.textContent = state.timingMs !== null ? say(lang, 'timing', { ms: Math.round(state.timingMs) }) : '';
-  timing.dataset.ms = state.timingMs !== null ? String(state.timingMs) : '';
+  const t = state.timings;
+  const parts = [];
+  if (t.solve !== null) parts.push(say(lang, 'timingSolve', { ms: Math.round(t.solve) }));
+  if (t.redundant !== null) parts.push(say(lang, 'timingRedundant', { ms: Math.round(t.redundant) }));
+  if (t.check !== null) parts.push(say(lang, 'timingCheck', { ms: Math.round(t.check) }));
+  timing.textContent = parts.length ? parts.join(' · ') + ' ' + say(lang, 'timingIn') : '';
+  timing.dataset.ms = t.solve !== null ? String(t.solve) : '';
+  timing.dataset.redundantMs = t.redundant !== null ? String(t.redundant) : '';
+
+  const checkText = $('check-text');
+  checkText.hidden = !state.check;
+  checkText.textContent = state.check ? say(lang, state.check.key, state.check.params) : '';
+  checkText.dataset.result = state.check ? state.check.key : '';
 
   const note = $('redundant-text');
-  const record = state.record;
-  note.hidden = !(state.showRedundant && record);
-  if (record && state.showRedundant) {
-    if (!Array.isArray(record.redundancy) || record.result !== 'solved') {
-      note.textContent = say(lang, 'redundantUnchecked');
-    } else if (record.redundancy.length === 0) {
+  const found = state.redundancy;
+  note.hidden = !(state.showRedundant && state.record);
+  if (state.record && state.showRedundant) {
+    if (!found || state.record.result !== 'solved' || !Array.isArray(found.redundancy)) {
+      note.textContent = found && found.result === 'timeout'
+        ? say(lang, 'solvedCheckTimedOut', { level: found.level || '', message: found.message || '' })
+        : say(lang, 'redundantUnchecked');
+    } else if (found.redundancy.length === 0) {
       note.textContent = say(lang, 'redundantNone');
     } else {
-      const cells = record.redundancy.map((chain) => chain.map(([r, c, v]) => `r${r}c${c} = ${shownChar(v)}`).join(' + '));
+      const cells = found.redundancy.map((chain) => chain.map(([r, c, v]) => `r${r}c${c} = ${shownChar(v)}`).join(' + '));
       note.textContent = say(lang, 'redundantSome', { n: cells.length, cells: cells.join(', ') });
     }
   }
@@ -488,6 +812,18 @@ function renderMade() {
   $('slow-make').hidden = !slow;
 }
 
+function renderPrintAndShare() {
+  const lang = state.lang;
+  $('print-text').textContent = state.printed ? say(lang, 'printReady', state.printed) : say(lang, 'printNote');
+  const shared = state.shared;
+  $('share-link').hidden = !shared;
+  $('share-link').value = shared ? shared.link : '';
+  $('share-text').textContent = shared
+    ? say(lang, 'shareNote', { position: shared.withPosition ? say(lang, 'sharePosition') : '' })
+      + (shared.copied ? ' ' + say(lang, 'shareCopied') : '')
+    : '';
+}
+
 function renderBusy() {
   const lang = state.lang;
   const busy = $('busy');
@@ -511,9 +847,7 @@ function renderControls() {
   const busy = !!state.busy;
   const record = state.record;
   const n = record ? record.steps.length : 0;
-  $('solve').disabled = busy;
-  $('make').disabled = busy;
-  $('clear').disabled = busy;
+  for (const id of ['solve', 'make', 'clear', 'check', 'print', 'min-givens']) $(id).disabled = busy;
   $('stop').disabled = !busy;
   $('first').disabled = !record || state.k === 0;
   $('back').disabled = !record || state.k === 0;
@@ -521,7 +855,14 @@ function renderControls() {
   $('last').disabled = !record || state.k >= n;
   $('candidates').setAttribute('aria-pressed', String(state.showCandidates));
   $('redundant').setAttribute('aria-pressed', String(state.showRedundant));
-  $('redundant').disabled = !record;
+  $('redundant').disabled = !record || (busy && !state.redundancy);
+  const playing = !(record && state.view === 'steps');
+  $('my-board').setAttribute('aria-pressed', String(playing));
+  $('my-board').disabled = !record;
+  for (const b of document.querySelectorAll('#entry button')) b.setAttribute('aria-pressed', String(b.dataset.mode === state.mode));
+  $('undo').disabled = state.position.undo.length === 0;
+  $('redo').disabled = state.position.redo.length === 0;
+  if (document.activeElement !== $('min-givens')) $('min-givens').value = String(state.least);
   const note = $('question-note');
   note.textContent = say(state.lang, state.textRead ? 'questionHint' : 'textNotRead');
   note.classList.toggle('warning', !state.textRead);
@@ -533,6 +874,7 @@ function render() {
   renderSteps();
   renderOutcome();
   renderMade();
+  renderPrintAndShare();
   renderBusy();
   renderControls();
 }
@@ -547,6 +889,19 @@ function savedLanguage() {
   return browserLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
 }
 
+// A question and position from a link, or else the one kept from the last
+// visit.
+function restore() {
+  const linked = fromLink(location.hash);
+  const found = linked ? { ...linked, mode: 'play' } : savedPosition();
+  if (!found) return;
+  setQuestion(found.board, true);
+  state.position = found.position;
+  state.mode = found.mode;
+  if (linked) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  savePosition();
+}
+
 function start() {
   state.lang = savedLanguage();
   $('language').addEventListener('click', () => setLanguage(state.lang === 'ja' ? 'en' : 'ja'));
@@ -554,8 +909,13 @@ function start() {
   $('question').addEventListener('input', () => {
     const parsed = parseQuestion($('question').value);
     if (parsed) {
-      setQuestion(parsed, false);
+      if (oneLine(parsed) !== oneLine(state.board)) {
+        setQuestion(parsed, false);
+        if (parsed.values.some((v) => v) && state.mode === 'question') state.mode = 'play';
+        savePosition();
+      }
       state.made = null;
+      state.textRead = true;
     } else {
       state.textRead = $('question').value.trim() === '';
     }
@@ -564,18 +924,43 @@ function start() {
   $('clear').addEventListener('click', () => {
     setQuestion(emptyBoard(parseInt($('grid-size').value, 10)), false);
     $('question').value = '';
+    state.mode = 'question';
     state.made = null;
+    savePosition();
     render();
+  });
+  // A question file read into the text box (the board shows its first
+  // question; Print takes all of them).
+  $('open-file').addEventListener('change', async () => {
+    const file = $('open-file').files[0];
+    if (!file) return;
+    $('question').value = await file.text();
+    $('open-file').value = '';
+    $('question').dispatchEvent(new Event('input'));
   });
   $('grid-size').addEventListener('change', () => {
     const box = parseInt($('grid-size').value, 10);
     if (box !== state.board.box) {
       setQuestion(emptyBoard(box), false);
       $('question').value = '';
+      state.mode = 'question';
       state.made = null;
+      savePosition();
       render();
     }
   });
+  $('min-givens').addEventListener('change', () => {
+    const n = parseInt($('min-givens').value, 10);
+    state.least = Number.isInteger(n) && n >= 1 && n <= 625 ? n : DEFAULT_LEAST;
+    render();
+  });
+  for (const b of document.querySelectorAll('#entry button')) b.addEventListener('click', () => setMode(b.dataset.mode));
+  $('undo').addEventListener('click', () => changePosition(undo));
+  $('redo').addEventListener('click', () => changePosition(redo));
+  $('fill-marks').addEventListener('click', () => changePosition((p) => fillCandidates(state.board, p)));
+  $('clear-marks').addEventListener('click', () => changePosition(clearMarks));
+  $('check').addEventListener('click', check);
+  $('my-board').addEventListener('click', () => { state.view = state.view === 'steps' ? 'play' : 'steps'; render(); });
   $('solve').addEventListener('click', solve);
   $('stop').addEventListener('click', stop);
   $('make').addEventListener('click', make);
@@ -585,11 +970,19 @@ function start() {
   $('back').addEventListener('click', () => showStep(state.k - 1));
   $('step').addEventListener('click', () => showStep(state.k + 1));
   $('last').addEventListener('click', () => showStep(Infinity));
-  $('candidates').addEventListener('click', () => { state.showCandidates = !state.showCandidates; render(); });
-  $('redundant').addEventListener('click', () => { state.showRedundant = !state.showRedundant; render(); });
+  $('candidates').addEventListener('click', () => { state.showCandidates = !state.showCandidates; state.view = 'steps'; render(); });
+  $('redundant').addEventListener('click', toggleRedundant);
+  $('print').addEventListener('click', print);
+  $('share').addEventListener('click', shareLink);
+  for (const n of PER_SHEET) $('print-per-sheet').add(new Option(String(n), String(n), n === 4, n === 4));
+  window.addEventListener('hashchange', () => { restore(); render(); });
   setInterval(() => { if (state.busy) renderBusy(); }, 250);
+  restore();
   startWorker();
   render();
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => { /* no offline copy: the page works online */ });
+  }
 }
 
 start();

@@ -172,9 +172,11 @@ export function buildGrid(element, box, onPick) {
 }
 
 // Paints a view on the grid built by buildGrid. view: {board, kinds
-// (per cell: 'given', 'placed', 'answer' or ''), current (cell index or -1),
-// unit (Set), redundant (Set), differ (Set), selected, candidates (bool),
-// label(i, v, kind): the cell's accessible name}.
+// (per cell: 'given', 'own', 'placed', 'answer' or ''), current (cell index
+// or -1), unit, redundant, differ, conflicts, wrong, fault (Sets of cells),
+// marks (per cell a bit mask of pencil marks, or null), selected,
+// candidates (bool: show the numbers the units allow), label(i, v, kind):
+// the cell's accessible name}.
 export function paintGrid(element, view) {
   const { board } = view;
   const side = sideOf(board.box);
@@ -184,19 +186,29 @@ export function paintGrid(element, view) {
     const kind = view.kinds[i];
     cell.dataset.value = String(v);
     cell.classList.toggle('given', kind === 'given');
+    cell.classList.toggle('own', kind === 'own');
     cell.classList.toggle('placed', kind === 'placed');
     cell.classList.toggle('answer', kind === 'answer');
     cell.classList.toggle('current', i === view.current);
     cell.classList.toggle('unit', view.unit.has(i) && i !== view.current);
     cell.classList.toggle('redundant', view.redundant.has(i));
     cell.classList.toggle('differ', view.differ.has(i));
+    cell.classList.toggle('conflict', view.conflicts.has(i));
+    cell.classList.toggle('wrong', view.wrong.has(i));
+    cell.classList.toggle('fault', view.fault.has(i));
     cell.classList.toggle('selected', i === view.selected);
     cell.setAttribute('aria-selected', i === view.selected ? 'true' : 'false');
     cell.setAttribute('aria-label', view.label(i, v, kind));
-    if (v === 0 && view.candidates) {
+    let open = null;
+    if (v === 0 && view.candidates) open = new Set(candidatesOf(board, i));
+    else if (v === 0 && view.marks && view.marks[i]) {
+      open = new Set();
+      for (let n = 1; n <= side; n++) if (view.marks[i] & (1 << (n - 1))) open.add(n);
+    }
+    cell.dataset.marks = open ? [...open].map(shownChar).join('') : '';
+    if (open) {
       const marks = document.createElement('div');
       marks.className = 'marks';
-      const open = new Set(candidatesOf(board, i));
       for (let n = 1; n <= side; n++) {
         const mark = document.createElement('span');
         mark.textContent = open.has(n) ? shownChar(n) : '';

@@ -6,7 +6,10 @@
 #  - web/vok-node.js runs the same module as a command line under node
 #    (node build-wasm/web/vok-node.js FILE /Oj), to check that the
 #    WebAssembly engine writes what the native one does.
-# The page (web/*.html, *.css, *.js) is copied beside them into web/.
+# The page (web/*.html, *.css, *.js, its service worker, manifest and icon)
+# is copied beside them into web/, with the subsets of the bundled web font
+# that its texts use (web/fonts.mjs, from web/node_modules after npm ci in
+# web/; without them the page keeps the system's fonts).
 set(VOK_WASM_COMMON
   -sALLOW_MEMORY_GROWTH=1
   -sTOTAL_STACK=8MB
@@ -20,7 +23,8 @@ target_link_options(vok PRIVATE ${VOK_WASM_COMMON}
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 set_property(TARGET vok APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 
-set(VOK_WEB_FILES index.html style.css app.js worker.js runner.js vok-node.js texts.js grid.js)
+set(VOK_WEB_FILES index.html style.css app.js worker.js runner.js vok-node.js texts.js grid.js
+  play.js faults.js print.js sw.js manifest.webmanifest icon.svg)
 set(VOK_WEB_OUT)
 foreach(f ${VOK_WEB_FILES})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/web/${f})
@@ -34,4 +38,11 @@ add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web/vok.js ${CMAKE_CURRENT
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/web
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE_DIR:vok>/vok.js $<TARGET_FILE_DIR:vok>/vok.wasm ${CMAKE_CURRENT_BINARY_DIR}/web/
   DEPENDS vok)
-add_custom_target(page ALL DEPENDS ${VOK_WEB_OUT} ${CMAKE_CURRENT_BINARY_DIR}/web/vok.js)
+find_program(VOK_NODE node nodejs)
+set(VOK_FONT_PACKAGE ${CMAKE_CURRENT_SOURCE_DIR}/web/node_modules/@fontsource/noto-sans-jp)
+set(VOK_FONT_TEXTS ${CMAKE_CURRENT_SOURCE_DIR}/web/texts.js ${CMAKE_CURRENT_SOURCE_DIR}/support/msgjp.cpp)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/web/fonts.css
+  COMMAND ${VOK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/fonts.mjs ${VOK_FONT_PACKAGE} ${CMAKE_CURRENT_BINARY_DIR}/web ${VOK_FONT_TEXTS}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/fonts.mjs ${VOK_FONT_TEXTS}
+          ${CMAKE_CURRENT_SOURCE_DIR}/web/package-lock.json)
+add_custom_target(page ALL DEPENDS ${VOK_WEB_OUT} ${CMAKE_CURRENT_BINARY_DIR}/web/vok.js ${CMAKE_CURRENT_BINARY_DIR}/web/fonts.css)

@@ -182,6 +182,218 @@ async function solveText(page, text) {
   return page.$eval('#verdict', (v) => ({ result: v.dataset.result, text: v.textContent }));
 }
 
+// The n-th question (from 1) of a collection of row-form questions of one
+// size: item lines (n - 1) * side to n * side - 1.
+function nthQuestion(path, n) {
+  const rows = readFileSync(path, 'utf8').split('\n').filter((l) => l.trim() !== '' && !l.trim().startsWith('#'));
+  const side = rows[0].trim().split(/\s+/).length;
+  return rows.slice((n - 1) * side, n * side).join('\n') + '\n';
+}
+
+// The numbers that row, column and box leave open for cell i of a 9 x 9
+// board (values row by row, 0 for empty), as a string of digits.
+function allowedAt(values, i) {
+  const r = Math.floor(i / 9);
+  const c = i % 9;
+  const seen = new Set();
+  for (let k = 0; k < 9; k++) {
+    seen.add(values[r * 9 + k]);
+    seen.add(values[k * 9 + c]);
+    seen.add(values[(Math.floor(r / 3) * 3 + Math.floor(k / 3)) * 9 + Math.floor(c / 3) * 3 + (k % 3)]);
+  }
+  return [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((v) => !seen.has(v)).join('');
+}
+
+async function classed(page, name) {
+  return page.$$eval(`#grid .cell.${name}`, (cells) => cells.map((c) => c.id).sort());
+}
+
+async function cellMarks(page) {
+  return page.$$eval('#grid .cell', (cells) => cells.map((c) => c.dataset.marks));
+}
+
+async function typeAt(page, i, key) {
+  await page.click(`#cell-${i}`);
+  await page.keyboard.press(key);
+}
+
+// Play by hand on forum_hardest_1106 #1 (line: its one-line form, solution:
+// its native answer): clashes while typing, pencil marks, undo and redo,
+// Check, the position across a reload and in a link; then the errors, the
+// least number of givens and the print layout.
+async function playChecks(page, hardest, solution) {
+  const line = hardest.trim();
+  const values = valuesOf(line);
+  const answer = valuesOf(solution);
+  await page.fill('#question', hardest);
+  await page.click('#entry [data-mode="play"]');
+
+  // r1c1 = 8 clashes with the given 8 of r1c9 (column 1 and box 1 hold no 8).
+  await typeAt(page, 0, '8');
+  check(JSON.stringify(await classed(page, 'conflict')) === JSON.stringify(['cell-0', 'cell-8']),
+    'a number typed twice in a row marks both cells at once', (await classed(page, 'conflict')).join(' '));
+  check(JSON.stringify(await classed(page, 'own')) === JSON.stringify(['cell-0']) && (await gridValues(page))[0] === 8,
+    'an own number is shown apart from the givens');
+  await page.keyboard.press('Backspace');
+  check((await classed(page, 'conflict')).length === 0 && (await gridValues(page))[0] === 0, 'Backspace takes the number out and the clash goes');
+
+  // Pencil marks: Shift and a number switches one; Fill all candidates
+  // writes what the units allow; a number entered leaves its peers' marks.
+  await page.keyboard.press('Shift+5');
+  check((await cellMarks(page))[0] === '5', 'Shift+5 puts a pencil mark 5', (await cellMarks(page))[0]);
+  await page.keyboard.press('Shift+5');
+  check((await cellMarks(page))[0] === '', 'Shift+5 again takes it off');
+  await page.click('#fill-marks');
+  const filled = await cellMarks(page);
+  const expected = values.map((v, i) => (v ? '' : allowedAt(values, i)));
+  check(JSON.stringify(filled) === JSON.stringify(expected), 'Fill all candidates writes what each row, column and box allow',
+    filled.findIndex((m, i) => m !== expected[i]));
+  await typeAt(page, 0, String(answer[0]));
+  const afterEntry = await cellMarks(page);
+  const peers = [1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 36, 45, 54, 63, 72, 10, 11, 19, 20];
+  check(peers.every((j) => !afterEntry[j].includes(String(answer[0]))) && afterEntry[0] === '',
+    'a number entered leaves the pencil marks of its row, column and box');
+  await page.keyboard.press('Control+z');
+  check((await gridValues(page))[0] === 0 && JSON.stringify(await cellMarks(page)) === JSON.stringify(filled), 'Ctrl+Z undoes the entry and its marks');
+  await page.keyboard.press('Control+y');
+  check((await gridValues(page))[0] === answer[0] && JSON.stringify(await cellMarks(page)) === JSON.stringify(afterEntry), 'Ctrl+Y redoes it');
+
+  // Check: a planted wrong number (open in its units, but not the answer's).
+  const second = values.findIndex((v, i) => i > 0 && v === 0);
+  await typeAt(page, second, String(answer[second]));
+  const played = values.slice();
+  played[0] = answer[0];
+  played[second] = answer[second];
+  const third = played.findIndex((v, i) => v === 0 && allowedAt(played, i).replace(String(answer[i]), '') !== '');
+  const wrongValue = Number(allowedAt(played, third).replace(String(answer[third]), '')[0]);
+  await typeAt(page, third, String(wrongValue));
+  check((await classed(page, 'conflict')).length === 0, 'the planted number clashes with nothing');
+  await page.click('#check');
+  await idle(page);
+  check(JSON.stringify(await classed(page, 'wrong')) === JSON.stringify([`cell-${third}`]), 'Check marks the planted wrong number alone',
+    (await classed(page, 'wrong')).join(' '));
+  check(await page.textContent('#check-text') === '1 of your numbers do not agree with the answer (marked on the board).',
+    'Check says how many numbers are wrong', await page.textContent('#check-text'));
+  await shoot(page, 'page-check.png');
+  await typeAt(page, third, 'Backspace');
+  await page.click('#check');
+  await idle(page);
+  const left = values.filter((v) => v === 0).length - 2;
+  check(await page.textContent('#check-text') === `No mistakes so far: your 2 numbers agree with the answer (${left} cells to go).`
+    && (await classed(page, 'wrong')).length === 0, 'with the wrong number gone, no mistakes so far', await page.textContent('#check-text'));
+  await shoot(page, 'page-play.png');
+
+  // The position stays across a reload, and a link holds it.
+  const before = { values: await gridValues(page), marks: await cellMarks(page) };
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('busy').hidden);
+  const after = { values: await gridValues(page), marks: await cellMarks(page) };
+  check(JSON.stringify(after) === JSON.stringify(before) && JSON.stringify(await classed(page, 'own')) === JSON.stringify([`cell-0`, `cell-${second}`].sort()),
+    'the position is the same after a reload');
+  await page.check('#share-position');
+  await page.click('#share');
+  const link = await page.inputValue('#share-link');
+  check(link.includes('#q=' + line.replace(/\./g, '.')), 'the link holds the question', link);
+  const other = await browser.newContext({ locale: 'en-US', viewport: { width: 1200, height: 820 } });
+  const opened = await other.newPage();
+  await opened.goto(link);
+  await opened.waitForFunction(() => document.getElementById('busy').hidden, null, { timeout: 60000 });
+  const reopened = { values: await gridValues(opened), marks: await cellMarks(opened) };
+  check(JSON.stringify(reopened) === JSON.stringify(before) && JSON.stringify(await classed(opened, 'own')) === JSON.stringify([`cell-0`, `cell-${second}`].sort()),
+    'a shared link opens the same question and position in another browser profile');
+  await other.close();
+
+  // Errors in the page's language with the cells or the line at fault.
+  const ja = await openPage('ja-JP');
+  const clash = '8' + line.slice(1) + '\n';
+  const jaVerdict = await solveText(ja.page, clash);
+  check(jaVerdict.text === 'ヒントの 8 が 1 行目に二つあります (r1c1 と r1c9)。同じ数字は各行・各列・各ブロックに一つだけです。',
+    'the Japanese page names a clash in Japanese', jaVerdict.text);
+  check(JSON.stringify(await classed(ja.page, 'fault')) === JSON.stringify(['cell-0', 'cell-8']), 'both cells of the clash are marked',
+    (await classed(ja.page, 'fault')).join(' '));
+  await ja.context.close();
+  const rows = [];
+  for (let r = 0; r < 9; r++) rows.push(line.slice(r * 9, r * 9 + 9).split('').join(' '));
+  rows[2] = rows[2].slice(0, -2);
+  await page.fill('#question', line);
+  const short = await solveText(page, rows.join('\n') + '\n');
+  check(short.text === 'Row 3 of the question (line 3) has 8 numbers, but its first row has 9: every row needs the same number.',
+    'a short row is named with its line', short.text);
+  check(await page.$eval('#fault-line', (p) => p.dataset.line + '|' + p.hidden) === '3|false'
+    && (await gridValues(page)).every((v) => v === 0), 'the line is shown and the last board cleared');
+
+  // 17 givens: refused at the default least number, solved with 17.
+  const seventeen = firstQuestion(join(corpus, 'royle17_sample.txt'));
+  const refused = await solveText(page, seventeen);
+  check(refused.text === 'The question has 17 givens, but at least 18 are needed. Lower "Least givens" next to Solve to solve it anyway.',
+    'a 17-clue question asks for a lower least number of givens', refused.text);
+  await page.fill('#min-givens', '17');
+  await page.dispatchEvent('#min-givens', 'change');
+  const taken = await solveText(page, seventeen);
+  check(taken.result === 'solved', 'with 17 least givens it is solved', taken.text);
+  await page.fill('#min-givens', '18');
+  await page.dispatchEvent('#min-givens', 'change');
+
+  // Print: four questions of a file opened in the page on one A4 page, and
+  // their answers on a second.
+  const four = readFileSync(join(corpus, 'forum_hardest_1106.txt'), 'utf8').split('\n').slice(0, 4).join('\n') + '\n';
+  writeFileSync(join(scratch, 'four.txt'), four);
+  await page.setInputFiles('#open-file', join(scratch, 'four.txt'));
+  await page.waitForFunction((text) => document.getElementById('question').value === text, four);
+  check((await gridValues(page)).join('') === valuesOf(line).join(''), 'a file opened shows its first question on the board');
+  await page.evaluate(() => { window.print = () => { document.body.dataset.printed = 'yes'; }; });
+  for (const [what, pages] of [['questions', 1], ['answers', 2]]) {
+    await page.selectOption('#print-what', what);
+    await page.selectOption('#print-per-sheet', '4');
+    await page.click('#print');
+    await idle(page);
+    await page.waitForFunction(() => document.body.dataset.printed === 'yes');
+    await page.evaluate(() => { delete document.body.dataset.printed; });
+    const grids = await page.$$eval('#print-sheets svg', (s) => s.length);
+    const pdf = await page.pdf({ format: 'A4' });
+    const pdfPages = (pdf.toString('latin1').match(/\/Type\s*\/Page(?![s\w])/g) || []).length;
+    check(grids === 4 * pages && pdfPages === pages, `the print layout of four ${what} is ${pages} A4 page(s) of PDF`, `${grids} grids, ${pdfPages} pages`);
+    if (what === 'questions') {
+      writeFileSync(join(dirname(web), 'page-print.pdf'), pdf);
+      await page.emulateMedia({ media: 'print' });
+      await page.setViewportSize({ width: 794, height: 1123 });
+      await shoot(page, 'page-print.png');
+      await page.emulateMedia({ media: null });
+      await page.setViewportSize({ width: 1200, height: 820 });
+    }
+  }
+}
+
+// A screenshot beside the built page.
+async function shoot(page, name) {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  const size = page.viewportSize();
+  await page.screenshot({ path: join(dirname(web), name), fullPage: true, clip: { x: 0, y: 0, width: size.width, height: Math.max(size.height, 1000) } });
+}
+
+// Offline: after a first visit (the service worker has copied the page), the
+// page reloads and solves with the network cut off, in the bundled font.
+async function offlineChecks() {
+  const { context, page } = await openPage('ja-JP');
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (let n = 0; n < 300; n++) {
+      const cache = await caches.open('vok-page');
+      if (await cache.match('vok.wasm') && await cache.match('fonts.css')) return;
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById('busy').hidden, null, { timeout: 60000 });
+  check(await page.textContent('h1') === 'vok: ナンバープレース ソルバー', 'the page reloads offline');
+  const fonts = await page.evaluate(async () => (await document.fonts.load('16px "Noto Sans JP"', '日本語 解く')).length);
+  check(fonts > 0, 'the bundled Japanese font is there offline', fonts);
+  const solved = await solveText(page, firstQuestion(join(corpus, 'forum_hardest_1106.txt')));
+  check(solved.result === 'solved', 'and solves offline', solved.text);
+  await context.close();
+}
+
 // ---- The checks ---------------------------------------------------------------------
 
 try {
@@ -273,6 +485,7 @@ try {
   const redundantNative = nativeRecord(redundantText, [...SOLVE_ARGS, '/N9']).record;
   await solveText(page, redundantText);
   await page.click('#redundant');
+  await idle(page);
   const marked = await page.$$eval('#grid .cell.redundant', (cells) => cells.map((cell) => cell.id).sort());
   const listed = redundantNative.redundancy.flat().map(([row, col]) => `cell-${(row - 1) * 9 + col - 1}`).sort();
   check(listed.length > 0 && JSON.stringify(marked) === JSON.stringify(listed), 'Redundant marks the givens /R lists',
@@ -289,8 +502,9 @@ try {
   check(contradiction.result === 'contradiction' && contradiction.text.startsWith('Contradiction:'),
     'a question without an answer is a contradiction', JSON.stringify(contradiction));
   const error = await solveText(page, '1 2 3\n');
-  check(error.text.startsWith('The engine ended without an answer (status 8)') && error.text.includes('9 or 16 or 25'),
-    'a text that is no question shows the reader\'s message', error.text);
+  check(error.result === 'error' && error.text === 'Line 1 has 3 items, but a question\'s rows have 9, 16 or 25 numbers each'
+    + ' (or the whole question is one line of 81, 256 or 625 characters).',
+  'a text that is no question says so in plain words', error.text);
 
   // Make a 9 x 9 question, remake it natively from the seed shown, solve it.
   await page.selectOption('#make-size', '3');
@@ -337,14 +551,31 @@ try {
   await idle(page, 5000);
   check(await page.isDisabled('#stop') && !(await page.isDisabled('#solve')), 'Stop ends the run');
 
+  await playChecks(page, hardest, nativeAnswer.solution);
+
   // A 25 x 25 question: the page's time against the native one (printed only).
   const big = firstQuestion(join(corpus, 'generated_25x25.txt'));
-  const bigNative = nativeRecord(big, [...SOLVE_ARGS, '/N9']);
+  const bigNative = nativeRecord(big, ['/Oj', '/P', '/T30', '/N9']);
   const bigVerdict = await solveText(page, big);
   const pageMs = Number(await page.$eval('#timing', (t) => t.dataset.ms));
   check(bigVerdict.result === 'solved' && (await gridValues(page)).join(',') === valuesOf(bigNative.record.solution).join(','),
     'generated_25x25 #1 solves in the page to the native answer');
   console.log(`25 x 25 solve: page ${pageMs.toFixed(0)} ms, native ${bigNative.ms.toFixed(0)} ms, ratio ${(pageMs / bigNative.ms).toFixed(2)}`);
+
+  // generated_25x25 #4 (Hard++): Solve from the click to the verdict on
+  // screen (printed; the goal is 1 s), then Redundant givens on demand.
+  const hardBig = nthQuestion(join(corpus, 'generated_25x25.txt'), 4);
+  await page.fill('#question', hardBig);
+  const clicked = Date.now();
+  await page.click('#solve');
+  await page.waitForFunction(() => document.getElementById('verdict').dataset.result === 'solved', null, { timeout: 60000 });
+  const onScreenMs = Date.now() - clicked;
+  await idle(page);
+  check(await page.textContent('#verdict') === 'Solved. Level: Hard++.', 'generated_25x25 #4 solves at Hard++ in the page');
+  console.log(`generated_25x25 #4 (Hard++) Solve in the page: ${onScreenMs} ms from the click to the verdict on screen (goal 1000 ms)`);
+  check(!/Redundant/.test(await page.textContent('#timing')), 'Solve alone runs no redundancy check', await page.textContent('#timing'));
+
+  await offlineChecks();
 } catch (e) {
   check(false, 'the checks ran to their end', e.stack || e);
 }
