@@ -6,7 +6,7 @@
 import { say, browserLanguage, TEXTS } from './texts.js';
 import {
   sideOf, emptyBoard, shownChar, keyValue, oneLine, parseQuestion, boardFromLine,
-  reasonCells, boardAtStep, buildGrid, paintGrid,
+  reasonCells, proofCells, stepCandidates, boardAtStep, buildGrid, paintGrid,
 } from './grid.js';
 import {
   emptyPosition, shownValues, enterNumber, toggleMark, clearCell, fillCandidates, clearMarks,
@@ -610,6 +610,8 @@ function gridView() {
       const step = steps[state.k - 1];
       view.current = (step[0] - 1) * side + (step[1] - 1);
       view.unit = new Set(reasonCells(board, step));
+      view.proof = proofCells(board, step);
+      view.stepCandidates = stepCandidates(step);
     }
     const atEnd = state.k === steps.length;
     if (atEnd && record.result === 'vague' && isBoardLine(record.solution) && isBoardLine(record.alternative)) {

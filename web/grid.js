@@ -134,6 +134,26 @@ export function reasonCells(board, step) {
   return n >= 0 && n < side ? unitCells(board, m[1], n) : [];
 }
 
+// A step's candidates before it, as vok's records give them (cells apart by
+// commas, each its numbers in the one-line form's characters), as one Set
+// per cell; null when the step has none.
+export function stepCandidates(step) {
+  if (!step || typeof step[8] !== 'string') return null;
+  const digits = '.123456789abcdefghijklmnop';
+  return step[8].split(',').map((part) => new Set([...part].map((ch) => digits.indexOf(ch))));
+}
+
+// The cells that prove a step: its proof's cells and the pattern cells of
+// the removals since the step before (row and column from 1 in the record).
+export function proofCells(board, step) {
+  const side = sideOf(board.box);
+  const cells = new Set();
+  const add = (list) => { for (const [r, c] of list || []) cells.add((r - 1) * side + (c - 1)); };
+  if (step && step[6]) add(step[6].cells);
+  if (step && Array.isArray(step[7])) for (const removal of step[7]) add(removal.cells);
+  return cells;
+}
+
 // The board after the first k placements of the steps.
 export function boardAtStep(question, steps, k) {
   const side = sideOf(question.box);
@@ -191,6 +211,7 @@ export function paintGrid(element, view) {
     cell.classList.toggle('answer', kind === 'answer');
     cell.classList.toggle('current', i === view.current);
     cell.classList.toggle('unit', view.unit.has(i) && i !== view.current);
+    cell.classList.toggle('proof', Boolean(view.proof && view.proof.has(i)));
     cell.classList.toggle('redundant', view.redundant.has(i));
     cell.classList.toggle('differ', view.differ.has(i));
     cell.classList.toggle('conflict', view.conflicts.has(i));
@@ -200,7 +221,10 @@ export function paintGrid(element, view) {
     cell.setAttribute('aria-selected', i === view.selected ? 'true' : 'false');
     cell.setAttribute('aria-label', view.label(i, v, kind));
     let open = null;
-    if (v === 0 && view.candidates) open = new Set(candidatesOf(board, i));
+    if (view.candidates && view.stepCandidates && i !== view.current) {
+      // The candidates as the step in view saw them, before it.
+      open = view.stepCandidates[i].size ? view.stepCandidates[i] : null;
+    } else if (v === 0 && view.candidates) open = new Set(candidatesOf(board, i));
     else if (v === 0 && view.marks && view.marks[i]) {
       open = new Set();
       for (let n = 1; n <= side; n++) if (view.marks[i] & (1 << (n - 1))) open.add(n);

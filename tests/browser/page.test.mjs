@@ -446,23 +446,40 @@ try {
     'step 1 shows its cell and reason beside the board', stepText);
   check(await page.textContent('#step-count') === `Step 1 of ${native.steps.length}`, '"Step 1 of n" is shown');
 
-  // Candidates on the board of step 1: the numbers the units still allow.
+  // Candidates on the board of step 1, as the step saw them (before it):
+  // at its start, the numbers the units of the question allow.
   await page.click('#candidates');
-  const afterOne = valuesOf(hardest.trim());
-  afterOne[(first[0] - 1) * side + first[1] - 1] = first[2];
-  const emptyCell = afterOne.indexOf(0);
+  const before = valuesOf(hardest.trim());
+  const emptyCell = before.indexOf(0);
   const r = Math.floor(emptyCell / side);
   const c = emptyCell % side;
   const seen = new Set();
   for (let k = 0; k < side; k++) {
-    seen.add(afterOne[r * side + k]);
-    seen.add(afterOne[k * side + c]);
-    seen.add(afterOne[(Math.floor(r / 3) * 3 + Math.floor(k / 3)) * side + Math.floor(c / 3) * 3 + (k % 3)]);
+    seen.add(before[r * side + k]);
+    seen.add(before[k * side + c]);
+    seen.add(before[(Math.floor(r / 3) * 3 + Math.floor(k / 3)) * side + Math.floor(c / 3) * 3 + (k % 3)]);
   }
   const expectedMarks = [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((v) => !seen.has(v)).join('');
   const marks = await page.$eval(`#cell-${emptyCell}`, (cell) => cell.textContent);
-  check(marks === expectedMarks, 'Candidates shows what the row, column and box allow', `${marks} != ${expectedMarks}`);
+  check(marks === expectedMarks, 'Candidates shows what the row, column and box allow before step 1', `${marks} != ${expectedMarks}`);
   await page.click('#candidates');
+
+  // A step after removals marks its proof: the pattern cells of the
+  // removals before it and the placed cells that keep its number out.
+  const proven = native.steps.findIndex((s) => Array.isArray(s[7]) && s[7].length > 0 && s[6] && s[6].cells.length > 0);
+  check(proven >= 0, 'the native run has a step after removals, with proof cells');
+  if (proven >= 0) {
+    for (let k = 1; k <= proven; k++) await page.click('#step');
+    const step = native.steps[proven];
+    const want = new Set();
+    for (const [pr, pc] of step[6].cells) want.add(`cell-${(pr - 1) * side + pc - 1}`);
+    for (const removal of step[7]) for (const [pr, pc] of removal.cells) want.add(`cell-${(pr - 1) * side + pc - 1}`);
+    const marked = await page.$$eval('#grid .cell.proof', (cells) => cells.map((cell) => cell.id));
+    check(JSON.stringify([...marked].sort()) === JSON.stringify([...want].sort()),
+      `step ${proven + 1} marks its proof cells`, `${marked} != ${[...want]}`);
+    await page.click('#first');
+    await page.click('#step');
+  }
 
   // Through every step to the end.
   for (let k = 1; k < native.steps.length; k++) await page.click('#step');
