@@ -10,6 +10,7 @@
 
 #include "engine/board.h"
 #include "engine/methods.h"
+#include "engine/proof.h"
 #include "report/reasons.h"
 #include "support/msgjp.h"
 #include "test_support.h"
@@ -248,6 +249,182 @@ TEST_F(ReasonTest, TheStepLogCarriesTheUnitAndTheRemoval) {
     EXPECT_STREQ("m3R", s.tag);
     EXPECT_EQ(mdHiddenCol, s.method);
     EXPECT_EQ(mdNone, s.dropMethod);
+}
+
+
+// ---- Proofs: each method's deduction on a small board, with its proof ----
+
+class ProofTest : public ReasonTest {
+protected:
+    Outcome o{};
+    void SetUp() override {
+        ReasonTest::SetUp();
+        o.wantSteps = true;
+        defaultSolver().outcome = &o;
+        b.flags |= bfPilot;
+    }
+    void TearDown() override {
+        defaultSolver().outcome = nullptr;
+        ReasonTest::TearDown();
+    }
+    // Re-reads the proof flag after the board was set up by hand.
+    void gather() {
+        defaultSolver().proofs = true;  // as initBoard sets them for a new question
+        defaultSolver().stepRemovals = 0;
+        b.flags |= bfPilot;
+    }
+};
+
+struct ProofCase {
+    const char* name;
+    std::function<void(ReasonTest&, Board&)> act;
+    int cell;                       // the step's cell
+    MethodId method;
+    std::vector<int> units;         // kind, index pairs of the step's proof
+    std::vector<int> proofCells;
+    // The one removal before the step, when there is one.
+    MethodId removal;
+    std::vector<int> removalUnits;
+    uint32_t removalNumbers;
+    std::vector<int> removalCells;
+    int removedCount;
+};
+
+std::vector<int> cellsOf(const Proof& p) { return std::vector<int>(p.cells, p.cells + p.cellCount); }
+std::vector<int> unitsOf(const Proof& p) {
+    std::vector<int> units;
+    for (int u = 0; u < 2 && p.unitKind[u] != ukNone; ++u) {
+        units.push_back(p.unitKind[u]);
+        units.push_back(p.unitIndex[u]);
+    }
+    return units;
+}
+
+TEST_F(ProofTest, EachMethodsProof) {
+    const ProofCase cases[] = {
+        // 1 kept out of box 1's other cells by the 1s of row 2, row 3,
+        // column 2 and column 3 (found from each cell: its row, then its
+        // column).
+        {"m2B",
+         [](ReasonTest& t, Board& b) {
+             t.given(1, 4, 1);
+             t.given(2, 7, 1);
+             t.given(3, 1, 1);
+             t.given(6, 2, 1);
+             m2b(b, 1);
+         },
+         0, mdBoxPlace, {ukBox, 0}, {28, 56, 13, 25}, mdNone, {}, 0, {}, 0},
+        // The cell's row, column and box hold every other number, each once.
+        {"m1x",
+         [](ReasonTest& t, Board& b) {
+             const int givens[][3] = {{4, 0, 1}, {4, 1, 2}, {4, 2, 3}, {4, 6, 4},
+                                      {0, 4, 6}, {1, 4, 7}, {3, 3, 8}, {5, 5, 9}};
+             for (const auto& g : givens) t.given(g[0], g[1], g[2]);
+             m1x(b);
+         },
+         40, mdOnlyNumber, {}, {36, 37, 38, 42, 4, 13, 30, 50}, mdNone, {}, 0, {}, 0},
+        // A hidden single whose other places were removed: no placed cell proves it.
+        {"m3R",
+         [](ReasonTest& t, Board& b) {
+             for (int c = 0; c < 9; ++c)
+                 if (c != 7) t.takeOut(5, c, 2);
+             m3(b, 2);
+         },
+         52, mdHiddenRow, {ukRow, 5}, {}, mdNone, {}, 0, {}, 0},
+        {"m1R",
+         [](ReasonTest& t, Board& b) {
+             for (int c = 0; c < 8; ++c) t.givenFromSolution(3, c);
+             m1(b);
+         },
+         35, mdLastCellRow, {ukRow, 3}, {}, mdNone, {}, 0, {}, 0},
+        // Row 1's 1s lie in box 1 only (r1c1, r1c3): box 1's other rows lose
+        // 1 (six cells), then r2c2 has 5 alone.
+        {"m3sr then m4",
+         [](ReasonTest& t, Board& b) {
+             for (int c = 0; c < 9; ++c)
+                 if (c != 0 && c != 2) t.takeOut(0, c, 1);
+             t.setCands(1, 1, {1, 5});
+             m3(b, 1);
+         },
+         10, mdSingle, {}, {}, mdClaimRow, {ukRow, 0, ukBox, 0}, numBit[1], {0, 2}, 6},
+        // Box 1's 1s lie in row 1 only: row 1 outside the box loses 1.
+        {"m3sbr then m4",
+         [](ReasonTest& t, Board& b) {
+             for (int r = 1; r < 3; ++r)
+                 for (int c = 0; c < 3; ++c) t.takeOut(r, c, 1);
+             t.setCands(0, 5, {1, 5});
+             m3(b, 1);
+         },
+         5, mdSingle, {}, {}, mdPointRow, {ukBox, 0, ukRow, 0}, numBit[1], {0, 1, 2}, 6},
+        // The pair {2,9} in column 5 (r2c5, r8c5): the column's seven other
+        // cells lose both.
+        {",m6c then m4",
+         [](ReasonTest& t, Board& b) {
+             t.setCands(1, 4, {2, 9});
+             t.setCands(7, 4, {2, 9});
+             t.setCands(4, 4, {2, 5, 9});
+             m6(b);
+             m4(b);
+         },
+         40, mdSingle, {}, {}, mdPairCol, {ukCol, 4}, numBit[2] | numBit[9], {13, 67}, 14},
+    };
+    for (const ProofCase& k : cases) {
+        clear();
+        clearOutcome(o);
+        gather();
+        capture([&] { k.act(*this, b); });
+        ASSERT_GE(o.steps.count, 1u) << k.name;
+        const OutcomeStep& s = o.steps.items[o.steps.count - 1];
+        EXPECT_EQ(k.cell, s.row * 9 + s.col) << k.name;
+        EXPECT_EQ(k.method, s.method) << k.name;
+        ASSERT_TRUE(s.hasProof) << k.name;
+        EXPECT_EQ(k.units, unitsOf(s.proof)) << k.name;
+        EXPECT_EQ(k.proofCells, cellsOf(s.proof)) << k.name;
+        EXPECT_EQ(numBit[s.num], s.proof.numbers) << k.name;
+        if (k.removal == mdNone) {
+            EXPECT_EQ(s.removalsFrom, s.removalsTo) << k.name;
+            continue;
+        }
+        ASSERT_EQ(s.removalsFrom + 1, s.removalsTo) << k.name;
+        const OutcomeRemoval& r = o.removals.items[s.removalsFrom];
+        EXPECT_EQ(k.removal, r.method) << k.name;
+        EXPECT_EQ(k.removalUnits, unitsOf(r.proof)) << k.name;
+        EXPECT_EQ(k.removalNumbers, r.proof.numbers) << k.name;
+        EXPECT_EQ(k.removalCells, cellsOf(r.proof)) << k.name;
+        EXPECT_EQ(k.removedCount, r.count) << k.name;
+        // The candidates before the step no longer hold what was removed.
+        for (int i = 0; i < r.count; ++i)
+            EXPECT_EQ(0u, o.candidates.masks[s.candidatesAt + r.cells[i]] & numBit[r.numbers[i]]) << k.name;
+    }
+}
+
+TEST_F(ProofTest, RemovalLinesInBothLanguages) {
+    OutcomeRemoval r{};
+    r.method = mdPairCol;
+    r.proof = makeProof(ukCol, 4, ukNone, 0, numBit[3] | numBit[7]);
+    addProofCell(r.proof, 13);
+    addProofCell(r.proof, 67);
+    const int removed[][2] = {{4, 7}, {4, 3}, {22, 3}};
+    for (const auto& x : removed) {
+        r.cells[r.count] = static_cast<int16_t>(x[0]);
+        r.numbers[r.count++] = static_cast<int8_t>(x[1]);
+    }
+    char line[512];
+    removalLine(r, 9, false, false, line, sizeof line);
+    EXPECT_STREQ("naked pair {3,7} in r2c5 and r8c5 removed 3 from r1c5 r3c5, 7 from r1c5", line);
+    removalLine(r, 9, true, true, line, sizeof line);
+    EXPECT_STREQ("ネイキッドペア {3,7}（r2c5 と r8c5）により、r1c5 r3c5 から 3、r1c5 から 7 を削除", line);
+
+    OutcomeRemoval claim{};
+    claim.method = mdClaimCol;
+    claim.proof = makeProof(ukCol, 8, ukBox, 5, numBit[9]);
+    addProofCell(claim.proof, 44);
+    addProofCell(claim.proof, 53);
+    claim.cells[0] = 43;
+    claim.numbers[0] = 9;
+    claim.count = 1;
+    removalLine(claim, 9, false, false, line, sizeof line);
+    EXPECT_STREQ("box/line reduction: 9 of column 9 lies only in box 6 (r5c9 and r6c9), removed 9 from r5c8", line);
 }
 
 }  // namespace
