@@ -355,6 +355,7 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
         uerrexit("Internal Logic Err;cmsk and ccnt conflict", nullptr);
     }
     if (result != fxPlaced) b.flags |= bfConflict;
+    if (b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);
     return result;
 }
 

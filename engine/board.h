@@ -39,6 +39,31 @@ struct Cell {
     int32_t pairUsed;  // set once the cell took part in a processed pair
 };
 
+// The Board's invariants. Two operations write a Board's cells: fix (a
+// number placed) and dropc (a candidate removed); initBoard builds it, and
+// the trial search copies it. Every field below the cells is derived from
+// them and kept by those operations (the methods' own notes by the method
+// that owns them, as said at each), so that on a Board that is not in a
+// contradiction:
+// - cells: a filled cell has cmask 0 and ccntr 0; an empty cell's ccntr is
+//   the bit count of its cmask, which holds no number of its row's,
+//   column's or box's lineMask;
+// - lineMask and lineCount: the numbers placed in each unit and their
+//   count; seq the filled cells; nearFull and nearFullUnits the units with
+//   all but one number placed;
+// - twoCells, once twoValid: exactly the empty cells with two candidates;
+// - rowCand and colCand, once planesValid: exactly the cells' candidates;
+// - lineOpen, kept always: the numbers a filled cell's lines leave open (0
+//   for a filled cell); on 9 x 9 once opensValid, openCells holds every cell
+//   with an open number and no filled one, and singleDirty every cell with
+//   exactly one;
+// - boxSingle, for the boxes not in boxStale once opensValid: the numbers
+//   open in exactly one cell of the box;
+// - the settled notes: noSingleCell set means no cell has one candidate;
+//   pairsSettled set means m6 finds no pair; rcSettled set (opensValid)
+//   means m2rc finds nothing; a number of m3Clear not in m3Touched is one
+//   that m3 finds nothing for and changes nothing of.
+// boardMismatches checks all of this from the cells.
 struct Board {
     const Geometry* geo;  // the size of the question
     Solver* solver;       // the solve this Board belongs to (settings, trial search, step output)
@@ -182,3 +207,9 @@ inline int normaliseQuestion(int* question) { return normaliseQuestion(geometryO
 int fix(int row, int col, int num, Board& b, int code, MethodId method);
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method);
 void checkCount(Board& b, int count, uint32_t mask);
+
+// The derived fields of b recomputed from its cells and compared with what
+// b holds, the settled notes by running their methods on a copy: the number
+// of mismatches, the first described in why (when not null). A Board in a
+// contradiction (flagged, or an empty cell without candidates) has none.
+int boardMismatches(const Board& b, char* why, int whyCap);

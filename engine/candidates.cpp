@@ -21,10 +21,12 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     if (gathersProofs(b)) logRemoval(b, method, row * b.geo->side + col, lowestNumber(bit));
     --cell.ccntr;
     noteCount(b, row * b.geo->side + col, cell.ccntr);
-    if (cell.ccntr == 0) return -1;
-    b.levelBits |= code;
-    b.dropMethod = method;
-    return 1;
+    if (cell.ccntr != 0) {
+        b.levelBits |= code;
+        b.dropMethod = method;
+    }
+    if (b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);
+    return cell.ccntr == 0 ? -1 : 1;
 }
 
 int m4(Board& b) {

@@ -67,6 +67,11 @@ struct Solver {
     Outcome* outcome;      // filled by solveQuestion when not null
     bool explain;          // pilot steps as lines with their reasons, not boards (/E)
 
+    // Called after every placement and removal on a Board of this solve,
+    // trial Boards included, when set (the check of the Board's invariants).
+    void (*onDeduction)(const Board& b, void* context);
+    void* deductionContext;
+
     // Proofs of the main Board's steps and removals, gathered into the
     // outcome when its steps are asked for or explained (set by initBoard).
     bool proofs;
