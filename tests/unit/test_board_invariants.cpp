@@ -75,22 +75,22 @@ TEST(BoardInvariants, HoldAfterEveryDeductionOnTheCollections) {
     const int depth2 = sfRedundancy | (2 << sfDepthShift);
     const Collection collections[] = {
         {"norvig_hardest", 0, sfQuietSteps},
-        {"magictour_top95", 30, sfQuietSteps},
-        {"magictour_top1465", 40, sfQuietSteps},
-        {"forum_hardest_1106", 30, sfQuietSteps},
-        {"forum_hardest_1905_11plus", 40, sfQuietSteps},
-        {"magictour_top100", 20, sfQuietSteps},
-        {"magictour_topn87", 20, sfQuietSteps},
-        {"magictour_topn234", 20, sfQuietSteps},
-        {"serg_benchmark", 20, sfQuietSteps},
-        {"royle17_sample", 20, sfQuietSteps},
+        {"magictour_top95", 300, sfQuietSteps},
+        {"magictour_top1465", 300, sfQuietSteps},
+        {"forum_hardest_1106", 300, sfQuietSteps},
+        {"forum_hardest_1905_11plus", 300, sfQuietSteps},
+        {"magictour_top100", 300, sfQuietSteps},
+        {"magictour_topn87", 300, sfQuietSteps},
+        {"magictour_topn234", 300, sfQuietSteps},
+        {"serg_benchmark", 300, sfQuietSteps},
+        {"royle17_sample", 300, sfQuietSteps},
         {"false_success", -1, sfQuietSteps},  // long trial searches: only with every question
-        {"generated_16x16", 4, sfQuietSteps},
-        {"generated_25x25", 2, sfQuietSteps},
+        {"generated_16x16", 0, sfQuietSteps},
+        {"generated_25x25", 0, sfQuietSteps},
         // Steps shown (proofs gathered), trace mode's placement path, the
         // redundancy check's Boards.
-        {"forum_hardest_1106", 5, 0},
-        {"norvig_hardest", 3, sfTrace},
+        {"forum_hardest_1106", 30, 0},
+        {"norvig_hardest", 0, sfTrace},
         {"generated_16x16", 1, sfTrace},
         {"magictour_top95", 2, depth2 | sfQuietSteps},
     };
