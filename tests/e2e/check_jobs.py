@@ -12,6 +12,8 @@ comparison (it is the one field that varies). The files:
   400 of them damaged) under /K in text, /Oj and /Oc, and without /K, where
   the first damaged question ends the run (status 8) after the output of
   every question before it;
+- its collection of questions separated by blank lines under /K, in text
+  and /Oj;
 - a file whose fourth question has too few givens, found by a worker while
   later questions are solved: without /K the run ends there (status 8) with
   the same output as /J1, in text and records;
@@ -32,7 +34,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tools'))
-from check_damaged_collection import build  # noqa: E402
+from check_damaged_collection import build, build_separated  # noqa: E402
 
 MS_JSON = re.compile(rb'"ms":[0-9.]+')
 # CSV: ms is the field before the line end (no seed field without /G).
@@ -103,6 +105,13 @@ def main():
         f.write(build(corpus)[0])
     for args in ([['/K', '/Oj']] if quick else [['/K'], ['/K', '/Oj'], ['/K', '/Oc'], ['/K', '/Y9']]):
         compare(vok, damaged, [NO_LIMIT] + args, 'damaged ' + ' '.join(args))
+    # Questions separated by blank lines, some damaged: rows passed over
+    # as the rest of a question the same way in every thread.
+    separated = os.path.join(work, 'jobs-separated-%s.txt' % tag)
+    with open(separated, 'wb') as f:
+        f.write(build_separated(corpus)[0])
+    for args in ([['/K', '/Oj']] if quick else [['/K'], ['/K', '/Oj']]):
+        compare(vok, separated, [NO_LIMIT] + args, 'separated ' + ' '.join(args))
     # Without /K the first damaged question ends the run.
     for args in ([] if quick else [[], ['/Oj']]):
         ref = compare(vok, damaged, [NO_LIMIT] + args, 'damaged without /K ' + ' '.join(args))
@@ -137,7 +146,7 @@ def main():
         compare(vok, nine, [NO_LIMIT], 'one per processor', threads=('/J', '/J0'))
         compare(vok, nine, [NO_LIMIT], '/J1 and no /J', threads=('/J1',), reference=None)
 
-    for name in (nine, small, damaged, fewfile):
+    for name in (nine, small, damaged, separated, fewfile):
         os.remove(name)
     for line in failures:
         print('FAIL', line)
