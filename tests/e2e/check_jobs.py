@@ -132,6 +132,8 @@ def check_limits(vok, corpus, work, tag):
                     # each record ends with its line break), then the shortage.
                     ok = (lines[-1] == b'' and lines[:-1] == want[:len(lines) - 1] and
                           SHORTAGE.search(err) is not None and err.count(b'!!') == 2)
+                elif got.returncode == 127 and b'error while loading shared libraries' in got.stderr:
+                    ok = True  # too little for the loader: vok never ran (not here, at 5,000 KB)
                 else:
                     ok = False
                 if not ok:
