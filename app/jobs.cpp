@@ -11,6 +11,10 @@
 // one question to the next. An error that would end the process in a worker
 // ends the capture instead; the output before it is written, then that
 // error's own, and the calling thread ends the process with its status.
+// Storage that runs out for a slot's buffers ends the run the same way, with
+// the shortage line in place of the question's output. Threads that cannot
+// be started (no memory, a process limit) leave the run to those that were;
+// when none was, the calling thread reads and solves alone, as /J1 does.
 // Progress lines of long trial searches are left out.
 //
 // Signals: the workers block every signal but the faults of the program
@@ -21,6 +25,7 @@
 // which acts when it is sent, is also how the workers wake it at the end.
 #include "app/jobs.h"
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csetjmp>
@@ -28,7 +33,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,6 +50,7 @@
 #include "support/console.h"
 #include "support/memory.h"
 #include "support/messages.h"
+#include "support/status.h"
 
 namespace {
 
@@ -69,6 +77,7 @@ struct Job {
     bool fatal = false;    // it ended the run: status, and whether the output was to be checked
     int status = 0;
     bool checkout = false;
+    uint32_t shortage = 0;  // its buffers could not be had: the size named in the shortage line
 };
 
 // The threads' meeting point. It is taken from the heap and never given
@@ -106,22 +115,23 @@ struct Pool {
     int solveFlags;
 };
 
-FILE* openNull() {
-    FILE* f = std::fopen("/dev/null", "w");
-    if (!f) ustorageshortage(kStreamBytes);
-    return f;
-}
-
-// Makes the slot ready for a question: empty buffers, no results.
-void clearJob(Job& job) {
-    if (!job.out) job.out = open_memstream(&job.outText, &job.outLength);
-    if (!job.err) job.err = open_memstream(&job.errText, &job.errLength);
-    if (!job.out || !job.err) ustorageshortage(kStreamBytes);
+// Makes the slot ready for a question: empty buffers, no results. False
+// when its buffers could not be opened: the slot then ends the run for want
+// of storage.
+bool clearJob(Job& job) {
     job.toSolve = false;
     job.failed = false;
     job.fatal = false;
     job.status = 0;
     job.checkout = false;
+    job.shortage = 0;
+    if (!job.out) job.out = open_memstream(&job.outText, &job.outLength);
+    if (!job.err) job.err = open_memstream(&job.errText, &job.errLength);
+    if (job.out && job.err) return true;
+    job.fatal = true;
+    job.status = kExitHeapExhausted;
+    job.shortage = kStreamBytes;
+    return false;
 }
 
 double msSince(Clock::time_point start) {
@@ -287,11 +297,9 @@ bool solveJob(Worker& w, Job& job) {
 
 // ---- Writing
 
-// Brings a buffer's text up to date; a buffer that could not grow is
-// storage that ran out.
-void takeBuffer(FILE* f, const size_t& length) {
-    if (std::fflush(f) != 0 || std::ferror(f)) ustorageshortage(static_cast<uint32_t>(length + 1));
-}
+// Brings a buffer's text up to date; false when it could not grow (storage
+// ran out).
+bool takeBuffer(FILE* f) { return std::fflush(f) == 0 && !std::ferror(f); }
 
 // Empties a buffer for the next question; one grown past a megabyte, or
 // one that cannot be rewound, is given back (a new one is opened).
@@ -306,8 +314,18 @@ void emptyBuffer(FILE*& f, char*& text, size_t length) {
 
 void writeJob(Pool& pool, Job& job) {
     FILE* const recordOut = pool.recordOut;
-    takeBuffer(job.out, job.outLength);
-    takeBuffer(job.err, job.errLength);
+    if (job.shortage == 0 && !(takeBuffer(job.out) && takeBuffer(job.err))) {
+        // What the question printed is not whole: the run ends here for
+        // want of storage, as it would have alone.
+        job.fatal = true;
+        job.status = kExitHeapExhausted;
+        job.shortage = static_cast<uint32_t>((job.outLength > job.errLength ? job.outLength : job.errLength) + 1);
+    }
+    if (job.shortage != 0) {
+        std::fflush(stdout);
+        ustorageshortagenote(job.shortage);
+        return;
+    }
     if (recordOut) {
         if (job.outLength != 0) {
             std::lock_guard<std::mutex> whole(pool.writeLock);
@@ -399,8 +417,7 @@ void workerThread(Worker* w) {
             if (!pool.endOfInput) {
                 job = &pool.slots[pool.taken % static_cast<long>(pool.limit)];
                 ++pool.taken;
-                clearJob(*job);
-                outcome = readJob(*w, *job);
+                outcome = clearJob(*job) ? readJob(*w, *job) : roFatal;
                 if (outcome == roEnd || outcome == roFatal) pool.endOfInput = true;
             }
         }
@@ -460,20 +477,93 @@ void awaitWorkers(Pool& pool) {
 #endif
 }
 
-}  // namespace
+// A worker set up for the pool; null when there is no storage for it.
+Worker* newWorker(Pool* pool) {
+    Worker* w = new (std::nothrow) Worker();
+    if (!w) return nullptr;
+    w->null = std::fopen("/dev/null", "w");
+    if (!w->null) {
+        delete w;
+        return nullptr;
+    }
+    w->pool = pool;
+    initSolver(w->solver, 3);
+    w->solver.minimumGivens = minimumGivens;
+    w->solver.timeLimit = timeLimit;
+    w->solver.progressInterval = 0;  // no progress lines from the workers
+    w->outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
+    w->solver.outcome = &w->outcome;
+    w->solver.explain = explainSteps;
+    return w;
+}
 
-JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads) {
-    // Everything that the threads read and that is decided on first use is
-    // decided now.
-    uerrdecidelanguage();
+void dropWorker(Worker* w) {
+    std::fclose(w->null);
+    delete w;
+}
 
-    Pool* pool = new Pool();
+void dropPool(Pool* pool) {
+    for (size_t i = 0; i < pool->limit; ++i) {
+        Job& job = pool->slots[i];
+        if (job.out) std::fclose(job.out);
+        if (job.err) std::fclose(job.err);
+        std::free(job.outText);
+        std::free(job.errText);
+    }
+    delete[] pool->slots;
+    delete pool;
+}
+
+// The pool with its ring of slots; null when there is no storage for it.
+Pool* newPool(FILE* file, FILE* recordOut, int solveFlags, int threads) {
+    Pool* pool = new (std::nothrow) Pool();
+    if (!pool) return nullptr;
     pool->limit = 2 * static_cast<size_t>(threads);
-    pool->slots = new Job[pool->limit];
+    pool->slots = new (std::nothrow) Job[pool->limit];
+    if (!pool->slots) {
+        delete pool;
+        return nullptr;
+    }
     pool->file = file;
     pool->solveFlags = solveFlags;
     pool->caller = pthread_self();
     pool->recordOut = recordOut;
+    return pool;
+}
+
+// Says once that fewer threads than asked could be started, and why.
+void noteFewerThreads(int wanted, int started, int reason) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vok: %d of %d threads could not be started (%s); going on with %d\n", wanted - started,
+                 wanted, std::strerror(reason), started > 0 ? started : 1);
+}
+
+}  // namespace
+
+bool solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads, JobCounts& counts) {
+    // Everything that the threads read and that is decided on first use is
+    // decided now.
+    uerrdecidelanguage();
+
+    int reason = ENOMEM;  // why a thread was not started
+    Pool* pool = newPool(file, recordOut, solveFlags, threads);
+    std::vector<Worker*> crew;
+    std::vector<std::thread*> workers;
+    if (pool) {
+        try {
+            crew.reserve(static_cast<size_t>(threads));
+            workers.reserve(static_cast<size_t>(threads));
+        } catch (const std::bad_alloc&) {
+            dropPool(pool);
+            pool = nullptr;
+        }
+    }
+    for (int i = 0; pool && i < threads; ++i) {
+        Worker* w = newWorker(pool);
+        if (!w) break;
+        crew.push_back(w);
+    }
 
     // The workers start with every signal but the faults and SIGPIPE held;
     // so does this thread until they stop.
@@ -481,24 +571,44 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &held, &before);
 
-    std::vector<Worker*> crew;
-    std::vector<std::thread*> workers;
-    pool->running = threads;
-    for (int i = 0; i < threads; ++i) {
-        Worker* w = new Worker();
-        crew.push_back(w);
-        w->pool = pool;
-        initSolver(w->solver, 3);
-        w->solver.minimumGivens = minimumGivens;
-        w->solver.timeLimit = timeLimit;
-        w->solver.progressInterval = 0;  // no progress lines from the workers
-        w->outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
-        w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
-        w->solver.outcome = &w->outcome;
-        w->solver.explain = explainSteps;
-        w->null = openNull();
+    // The workers wait for the pool's lock until every thread is started
+    // and the note on those that were not is out: it comes first.
+    std::unique_lock<std::mutex> gate;
+    if (pool) {
+        pool->running = static_cast<int>(crew.size());
+        gate = std::unique_lock<std::mutex>(pool->m);
     }
-    for (Worker* w : crew) workers.push_back(new std::thread(workerThread, w));
+    for (Worker* w : crew) {
+        std::thread* t = new (std::nothrow) std::thread();
+        if (!t) break;
+        try {
+            *t = std::thread(workerThread, w);
+        } catch (const std::system_error& e) {
+            reason = e.code().value();
+            delete t;
+            break;
+        } catch (const std::bad_alloc&) {
+            reason = ENOMEM;
+            delete t;
+            break;
+        }
+        workers.push_back(t);
+    }
+    const int started = static_cast<int>(workers.size());
+    if (started < threads) {
+        // Those that did not start never count as running.
+        if (pool) pool->running -= static_cast<int>(crew.size()) - started;
+        for (size_t i = static_cast<size_t>(started); i < crew.size(); ++i) dropWorker(crew[i]);
+        crew.resize(static_cast<size_t>(started));
+        noteFewerThreads(threads, started, reason);
+    }
+    if (gate.owns_lock()) gate.unlock();
+    if (started == 0) {
+        // Nothing was read: the calling thread does it all, as /J1 does.
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        if (pool) dropPool(pool);
+        return false;
+    }
 
     awaitWorkers(*pool);
     if (pool->fatal) {
@@ -522,19 +632,8 @@ JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threa
         delete t;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    for (Worker* w : crew) {
-        std::fclose(w->null);
-        delete w;
-    }
-    for (size_t i = 0; i < pool->limit; ++i) {
-        Job& job = pool->slots[i];
-        if (job.out) std::fclose(job.out);
-        if (job.err) std::fclose(job.err);
-        std::free(job.outText);
-        std::free(job.errText);
-    }
-    delete[] pool->slots;
-    JobCounts counts = {static_cast<int>(pool->read), pool->failed};
-    delete pool;
-    return counts;
+    for (Worker* w : crew) dropWorker(w);
+    counts = {static_cast<int>(pool->read), pool->failed};
+    dropPool(pool);
+    return true;
 }

@@ -16,5 +16,9 @@ struct JobCounts {
 // record output (/Oc, /Oj) the records to recordOut. solveFlags are the
 // flags of every solve. At most 2 * threads questions are held at a time.
 // An error that ends the run ends it when the output before it is written,
-// with the status it has alone.
-JobCounts solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads);
+// with the status it has alone. Threads that cannot be started (no memory,
+// a process limit) are said once on standard error and the run goes on
+// with those that were; when not one was, nothing has been read and it
+// returns false: the caller then solves the questions in turn. Otherwise
+// it returns true with the counts.
+bool solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads, JobCounts& counts);

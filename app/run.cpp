@@ -174,9 +174,13 @@ int solveFile(const char* fileName) {
         long online = sysconf(_SC_NPROCESSORS_ONLN);
         int threads = jobThreads;
         if (online >= 1 && threads > online) threads = static_cast<int>(online);
-        const JobCounts counts = solveInParallel(file, recordOut, static_cast<int>(runFlags & rfSolveMask), threads);
-        loop.read = counts.read;
-        loop.failed = counts.failed;
+        JobCounts counts = {0, 0};
+        if (solveInParallel(file, recordOut, static_cast<int>(runFlags & rfSolveMask), threads, counts)) {
+            loop.read = counts.read;
+            loop.failed = counts.failed;
+        } else {
+            solveInTurn(file, solver);
+        }
     } else {
         solveInTurn(file, solver);
     }

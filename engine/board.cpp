@@ -120,6 +120,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
     const Geometry& g = *s.geo;
     s.trace = (flags & sfTrace) != 0;
     const bool bad = (flags & sfNormalise) && normaliseQuestion(g, question) != 0;
+    s.badGiven = -1;
     clearBoard(b, g.cells);
     b.geo = &g;
     b.solver = &s;
@@ -140,8 +141,10 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
     for (int i = 0; i < g.cells; ++i) {
         int v = question[i];
         if (v == 0) continue;
-        if (v < 1 || v > g.side) return ibBadGiven;  // out of range: not placed
-        if (fix(i / g.side, i % g.side, v, b, 0, mdNone) != fxPlaced) return ibBadGiven;
+        if (v < 1 || v > g.side || fix(i / g.side, i % g.side, v, b, 0, mdNone) != fxPlaced) {
+            s.badGiven = i;  // out of range (not placed), or a clash
+            return ibBadGiven;
+        }
     }
     return b.givenCount < s.minimumGivens ? ibTooFewGivens : ibReady;
 }

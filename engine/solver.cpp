@@ -11,6 +11,7 @@ void initSolver(Solver& s, int n) {
     s.minimumGivens = 18;
     s.deepestLevel = -1;
     s.guesses.result = ccUnknown;
+    s.badGiven = -1;
 }
 
 Solver& defaultSolver() {

@@ -102,6 +102,10 @@ struct Solver {
 
     // How the latest solve's answer is known to be the only one.
     int answerCheck;
+
+    // Cell of the given that the latest board set-up refused (out of range,
+    // or clashing with one before it in row-major order); -1 for none.
+    int badGiven;
 };
 
 // A solver with every field at its start value, for boxes of edge n.

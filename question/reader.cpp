@@ -269,12 +269,21 @@ Line line;  // reused: lines of any length are read whole
 // that does not fit behind a blank line.
 bool lineHeld = false;
 
+// Item count of rows that, read right behind what came before (no blank
+// line between), may be rows left over from it (/K): the count of a whole
+// question of item lines or of a broken one whose rest was passed over;
+// kAnyCount behind a line that could not begin a question; 0 behind a
+// blank line, a one-line question or the start of the file.
+const int kAnyCount = -1;
+int restCount = 0;
+
 }  // namespace
 
 void resetReader() {
     readerLine = 0;
     skipRows = 0;
     lineHeld = false;
+    restCount = 0;
 }
 
 int oneLineValue(char c, int n) {
@@ -306,6 +315,7 @@ int readQuestion(FILE* file, int* question) {
     int n = 0;  // box edge of the question
     int* out = question;
     bool blankAfterRow = false;  // a blank line stands behind the last row
+    bool mayBeRest = false;      // its rows may be left over from what came before (/K)
     questionLine = 0;
     questionBoxSize = 0;
 
@@ -333,8 +343,12 @@ int readQuestion(FILE* file, int* question) {
             if (edge == 0) {
                 const char* q = p;
                 while (isBlank(*q)) ++q;
-                if (*q) --skipRows;
-                else skipRows = 0;
+                if (*q) {
+                    --skipRows;
+                } else {
+                    skipRows = 0;
+                    restCount = 0;
+                }
                 continue;
             }
             skipRows = 0;
@@ -355,6 +369,7 @@ int readQuestion(FILE* file, int* question) {
             for (int i = 0; i < cells && i < room; ++i) out[i] = oneLineValue(p[i], edge);
             n = edge;
             rows = edge * edge;
+            restCount = 0;
             break;
         }
 
@@ -368,18 +383,48 @@ int readQuestion(FILE* file, int* question) {
             while (*q && !isBlank(*q)) ++q;
         }
         if (count == 0) {
-            if (rows > 0) blankAfterRow = true;
+            if (rows == 0) {
+                restCount = 0;
+            } else if (keepGoing && rows % n != 0) {
+                // A blank line between bands is layout; anywhere else in a
+                // question rows are missing: the question ends here (/K),
+                // and the next line begins what comes next.
+                restCount = 0;
+                if (mayBeRest) {
+                    // Rows right behind a question of their size, or behind
+                    // a broken one, cut short: what was left over of that
+                    // question, which has its record. Passed over.
+                    rows = 0;
+                    itemCount = 0;
+                    n = 0;
+                    out = question;
+                    mayBeRest = false;
+                    questionLine = 0;
+                    questionBoxSize = 0;
+                    continue;
+                }
+                break;
+            } else {
+                blankAfterRow = true;
+            }
             continue;
         }
 
         if (questionLine == 0) questionLine = readerLine;
         if (itemCount == 0) {
             // A line that cannot begin a question is an error of its own;
-            // a run that goes on reads on from the next line.
+            // a run that goes on reads on from the next line, whose rows,
+            // if a blank line cuts them short, are passed over as the rest
+            // of the broken question.
             n = itemsEdge(count);
-            if (n == 0) uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
+            if (n == 0) {
+                restCount = kAnyCount;
+                uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
+            }
             itemCount = count;
             questionBoxSize = n;
+            mayBeRest = restCount == kAnyCount || restCount == count;
+            restCount = 0;
         }
         if (count != itemCount && keepGoing && blankAfterRow) {
             // Behind a blank line, a row that does not fit begins what comes
@@ -391,11 +436,15 @@ int readQuestion(FILE* file, int* question) {
             // A run that goes on passes over the rest of this question: the
             // rows its first row announced, this one counted.
             skipRows = itemCount - (rows + 1);
+            restCount = itemCount;
             uerrquestion("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, quoted(line));
         }
         for (int i = 0; i < count; ++i) *out++ = leadingNumber(items[i]);
         blankAfterRow = false;
-        if (++rows == itemCount) break;
+        if (++rows == itemCount) {
+            restCount = itemCount;
+            break;
+        }
     }
 
     if (rows == 0) {

@@ -153,10 +153,14 @@ int32_t highWater() {
     return account.highWater;
 }
 
-void ustorageshortage(uint32_t size) {
+void ustorageshortagenote(uint32_t size) {
     uerrbeep();
     std::fprintf(uerrstream(), "\n!! storage shortage,malloc failed(reqsize=%u,current total=%ld) !!\n", size,
                 static_cast<long>(highWater()));
+}
+
+void ustorageshortage(uint32_t size) {
+    ustorageshortagenote(size);
     uexit(kExitHeapExhausted);
 }
 

@@ -41,6 +41,9 @@ extern void* (*uregistryrealloc)(void* block, size_t size);
 // with the request's size and the high-water mark, and status 71. For
 // storage that the C library takes for the program (a stream's open).
 [[noreturn]] void ustorageshortage(uint32_t size);
+// The alert and the shortage line of ustorageshortage without the end of the
+// run: for the thread that ends it later, when the output before is written.
+void ustorageshortagenote(uint32_t size);
 
 // The size named when a stdio stream cannot be had: that of glibc's FILE
 // (other C libraries keep the type incomplete).

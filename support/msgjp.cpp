@@ -52,6 +52,7 @@ const char jpDataCount[] = "項目数エラー(前の行は %d)\n%s";
 const char jpDuplicated[] = "\nナンバー %d が  %d 行, %d 列 にセットできません!!\n";
 const char jpMinimumGivens[] = "少なくとも %d 個の指定が必要";
 const char jpInitialDataError[] = "問題データに誤りがあります(rc=%d)";
+const char jpInitialDataErrorAt[] = "問題データに誤りがあります(rc=%d): %d 行, %d 列";
 const char jpTimeout[] = "時間切れ;%5d 秒経過 ===";
 
 // Redundancy check
@@ -131,7 +132,7 @@ const char* const jpTable[] = {
     jpUsage15, jpUsage22, jpUsage30, jpUsage31, jpUsage32, jpHelpM, jpHelpK, jpHelpJ,
     jpHelpOc, jpHelpOj, jpHelpG, jpHelpS, jpHelpStdin, jpHelpHelp, jpHelpVersion, jpNoFileName,
     jpSummary, jpMatrixSize, jpDataCount, jpDuplicated, jpMinimumGivens,
-    jpInitialDataError, jpTimeout, jpRedundancyLevel, jpNoRedundancy, jpRedundancyList,
+    jpInitialDataError, jpInitialDataErrorAt, jpTimeout, jpRedundancyLevel, jpNoRedundancy, jpRedundancyList,
     jpTooManyRedundancy, jpQuestionHeader, jpAnswerHeader, jpConflict, jpAborted,
     jpSuccess, jpOr, jpVague, jpFailure, jpCandidateHeader, jpUmallocZero,
     jpUcallocZero, jpUfreeNull, jpUfreeNotMalloc, jpUfreeDestroyed, jpPagePrompt,

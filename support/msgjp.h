@@ -45,6 +45,7 @@ extern const char jpDataCount[];
 extern const char jpDuplicated[];
 extern const char jpMinimumGivens[];
 extern const char jpInitialDataError[];
+extern const char jpInitialDataErrorAt[];
 extern const char jpTimeout[];
 extern const char jpRedundancyLevel[];
 extern const char jpNoRedundancy[];

@@ -12,6 +12,8 @@ comparison (it is the one field that varies). The files:
   400 of them damaged) under /K in text, /Oj and /Oc, and without /K, where
   the first damaged question ends the run (status 8) after the output of
   every question before it;
+- its collection of questions separated by blank lines under /K, in text
+  and /Oj;
 - a file whose fourth question has too few givens, found by a worker while
   later questions are solved: without /K the run ends there (status 8) with
   the same output as /J1, in text and records;
@@ -23,7 +25,16 @@ With `quick` (for a build under the thread sanitizer, which runs many times
 slower) only a part of each set runs: the text, /Oj and /P families, the
 damaged collection under /K /Oj, and the file whose fourth question fails.
 
-usage: check_jobs.py VOK CORPUS_DIR [quick]
+With `limits` (not for the sanitizer builds, whose shadow memory needs more
+address space than any limit here) it checks instead that a lack of memory
+never aborts a run with threads: small 9 x 9, 16 x 16 and 25 x 25 files under
+/Oj /P /R, with /J2 and /J8, under `ulimit -v` from 5,000 to 60,000 KB in
+steps of 1,000. Every run must end with status 0 or 71, never by a signal;
+with 0 the records are those of /J1 without a limit, with 71 a part of them
+from the start, each whole, and the shortage line last on standard error.
+Threads that could not be started may be said once on standard error.
+
+usage: check_jobs.py VOK CORPUS_DIR [quick|limits]
 """
 import os
 import re
@@ -32,7 +43,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tools'))
-from check_damaged_collection import build  # noqa: E402
+from check_damaged_collection import build, build_separated  # noqa: E402
 
 MS_JSON = re.compile(rb'"ms":[0-9.]+')
 # CSV: ms is the field before the line end (no seed field without /G).
@@ -77,9 +88,71 @@ def first_lines(path, n, tmp):
     return tmp
 
 
+FEWER_THREADS = re.compile(rb'vok: [0-9]+ of [0-9]+ threads could not be started \([^)\n]*\); going on with [0-9]+\n')
+SHORTAGE = re.compile(rb'\n!! storage shortage,[a-z]+ failed\([^\n]*\)\s?!!\n$')
+
+
+def limited(vok, path, args, kb):
+    """A run under ulimit -v kb."""
+    return subprocess.run(['/bin/sh', '-c', 'ulimit -v %d && exec "$@"' % kb, 'sh', vok, path] + args,
+                          capture_output=True, stdin=subprocess.DEVNULL, env=dict(os.environ, LC_ALL='C'))
+
+
+def check_limits(vok, corpus, work, tag):
+    """No run with threads ends by a signal for want of memory."""
+    files = []
+    for name, n in (('norvig_hardest', 9), ('generated_16x16', 16), ('generated_25x25', 25)):
+        with open(os.path.join(corpus, name + '.txt'), 'rb') as f:
+            rows = [line for line in f if line.split() and not line.lstrip(b' ').startswith(b'#')]
+        path = os.path.join(work, 'jobs-limits-%d-%s.txt' % (n, tag))
+        with open(path, 'wb') as f:
+            f.writelines(rows[:4] if n == 9 else rows[:2 * n] if n == 16 else rows[:n])
+        files.append(path)
+    args = ['/Oj', '/P', '/R', '/T2']
+    runs = statuses = 0
+    seen = {}
+    for path in files:
+        ref = run(vok, path, args + ['/J1'])
+        if ref.returncode != 0:
+            failures.append('%s: status %d without a limit' % (path, ref.returncode))
+            continue
+        want = without_ms(ref.stdout).split(b'\n')
+        for kb in range(5000, 60001, 1000):
+            for j in ('/J2', '/J8'):
+                got = limited(vok, path, args + [j], kb)
+                runs += 1
+                seen[got.returncode] = seen.get(got.returncode, 0) + 1
+                where = '%s %s at %d KB' % (os.path.basename(path), j, kb)
+                err = FEWER_THREADS.sub(b'', got.stderr, count=1)
+                lines = without_ms(got.stdout).split(b'\n')
+                if got.returncode == 0:
+                    ok = lines == want and err == b''
+                elif got.returncode == 71:
+                    # Whole records from the start (the last line is empty:
+                    # each record ends with its line break), then the shortage.
+                    ok = (lines[-1] == b'' and lines[:-1] == want[:len(lines) - 1] and
+                          SHORTAGE.search(err) is not None and err.count(b'!!') == 2)
+                elif got.returncode == 127 and b'error while loading shared libraries' in got.stderr:
+                    ok = True  # too little for the loader: vok never ran (not here, at 5,000 KB)
+                else:
+                    ok = False
+                if not ok:
+                    failures.append('%s: status %d, %d bytes out, standard error %r' %
+                                    (where, got.returncode, len(got.stdout), got.stderr[-200:]))
+    for path in files:
+        os.remove(path)
+    print('%d runs under ulimit -v: %s' % (runs, ', '.join('status %d: %d' % kv for kv in sorted(seen.items()))))
+
+
 def main():
     vok, corpus = sys.argv[1], sys.argv[2]
     quick = len(sys.argv) > 3 and sys.argv[3] == 'quick'
+    if len(sys.argv) > 3 and sys.argv[3] == 'limits':
+        check_limits(vok, corpus, os.environ.get('TMPDIR', '/tmp'), str(os.getpid()))
+        for line in failures:
+            print('FAIL', line)
+        print('%d differences' % len(failures))
+        return 1 if failures else 0
     work = os.environ.get('TMPDIR', '/tmp')
     tag = str(os.getpid())
 
@@ -103,6 +176,13 @@ def main():
         f.write(build(corpus)[0])
     for args in ([['/K', '/Oj']] if quick else [['/K'], ['/K', '/Oj'], ['/K', '/Oc'], ['/K', '/Y9']]):
         compare(vok, damaged, [NO_LIMIT] + args, 'damaged ' + ' '.join(args))
+    # Questions separated by blank lines, some damaged: rows passed over
+    # as the rest of a question the same way in every thread.
+    separated = os.path.join(work, 'jobs-separated-%s.txt' % tag)
+    with open(separated, 'wb') as f:
+        f.write(build_separated(corpus)[0])
+    for args in ([['/K', '/Oj']] if quick else [['/K'], ['/K', '/Oj']]):
+        compare(vok, separated, [NO_LIMIT] + args, 'separated ' + ' '.join(args))
     # Without /K the first damaged question ends the run.
     for args in ([] if quick else [[], ['/Oj']]):
         ref = compare(vok, damaged, [NO_LIMIT] + args, 'damaged without /K ' + ' '.join(args))
@@ -137,7 +217,7 @@ def main():
         compare(vok, nine, [NO_LIMIT], 'one per processor', threads=('/J', '/J0'))
         compare(vok, nine, [NO_LIMIT], '/J1 and no /J', threads=('/J1',), reference=None)
 
-    for name in (nine, small, damaged, fewfile):
+    for name in (nine, small, damaged, separated, fewfile):
         os.remove(name)
     for line in failures:
         print('FAIL', line)

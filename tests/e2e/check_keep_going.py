@@ -5,7 +5,9 @@
   input): an error record for the row, a solved record for the question;
 - 20 questions as /G writes them (`#===` lines between bands), the fifth row
   of the seventh one short: 20 records, the seventh an error, the other 19
-  solved, each with its own index, line and givens.
+  solved, each with its own index, line and givens;
+- a given that the set-up refuses (a clash, a number out of range): the
+  record's message names its row and column, the text line stays as it is.
 
 The wall time `ms` varies, so the records are parsed (with the parsers of
 check_records.py) rather than compared byte for byte.
@@ -96,10 +98,41 @@ def check_banded(vok, banded, errors):
             errors.append('%s: %d solved, expected 19' % (option, solved))
 
 
+def check_refused_given(vok, errors):
+    # A given that the set-up refuses: its row and column (from 1) in the
+    # record's message; the text line stays as it was.
+    grid = '53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79'
+    rows = [list(grid[r * 9:(r + 1) * 9]) for r in range(9)]
+    cases = []
+    clash = [row[:] for row in rows]
+    clash[4][1] = '8'  # the 8 of row 4 is in its box
+    cases.append(('box clash', clash, 5, 2))
+    clash = [row[:] for row in rows]
+    clash[8][0] = '9'  # the row ends with 9: that later given is named
+    cases.append(('row clash', clash, 9, 9))
+    wide = [row[:] for row in rows]
+    wide[2][6] = '12'  # out of range
+    cases.append(('out of range', wide, 3, 7))
+    for name, grid_rows, row, column in cases:
+        text = ''.join(' '.join('_' if x == '.' else x for x in r) + '\n' for r in grid_rows).encode()
+        for args, english in ((['/Oj'], True), (['/Oj', '/Y9'], False), (['/Oc'], True)):
+            r = run(vok, ['-', '/K'] + args, text)
+            records = (from_json if args[0] == '/Oj' else from_csv)(r.stdout)
+            want = ('Initial data error(rc=4) at row %d, column %d' % (row, column) if english else
+                    '問題データに誤りがあります(rc=4): %d 行, %d 列' % (row, column))
+            if r.returncode != 0 or [x['message'] for x in records] != [want]:
+                errors.append('%s %s: status %d, %r' % (name, ' '.join(args), r.returncode,
+                                                         [x['message'] for x in records]))
+        r = run(vok, ['-', '/K', '/N9'], text)
+        if b'\n# vok:v1.2: Initial data error(rc=4)\n' not in r.stdout:
+            errors.append('%s: the text line changed' % name)
+
+
 def main():
     vok, banded = sys.argv[1], sys.argv[2]
     errors = []
-    for check in (lambda: check_row_before_one_line(vok, errors), lambda: check_banded(vok, banded, errors)):
+    for check in (lambda: check_row_before_one_line(vok, errors), lambda: check_banded(vok, banded, errors),
+                  lambda: check_refused_given(vok, errors)):
         try:
             check()
         except (ValueError, KeyError, IndexError, TypeError) as e:

@@ -57,7 +57,7 @@ EXPECTED = [
            GRID[:45].replace('859761423426853791', '859763421426851793') + GRID[45:]),
     common(5, 50, 9, 30, 'error', None, None, 0,
            '55..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79',
-           message='Initial data error(rc=4)'),
+           message='Initial data error(rc=4) at row 1, column 2'),
     common(6, 52, 9, 22, 'timeout', None, 1, 10, HARD, message=re.compile(r'^Timeout; +\d+ sec expired\. ===$')),
     common(7, 54, None, None, 'error', trials=None, message=BAD_LINE),
     common(8, 56, 16, 150, 'solved', 'Easy', 1, 0),
@@ -154,7 +154,7 @@ def check_mixed(vok, data, errors):
 
 
 def check_japanese(vok, data, errors):
-    want = {5: '問題データに誤りがあります(rc=4)', 6: re.compile('^時間切れ; +\\d+ 秒経過 ===$'),
+    want = {5: '問題データに誤りがあります(rc=4): 1 行, 2 列', 6: re.compile('^時間切れ; +\\d+ 秒経過 ===$'),
             7: BAD_LINE.replace('Maxtrix size err,9 or 16 or 25 number per line is OK',
                                 '行列サイズは 9(3*3),16(4*4),25(5*5)でなければなりません。')}
     json_records = from_json(run(vok, [data, '/K', '/T-1', '/Oj', '/Y9']).stdout)

@@ -23,6 +23,27 @@ line of its first row; every good question solved with its truth file's
 answer and its own givens; every damaged question of a shape or set-up kind
 an error.
 
+A second collection holds questions of item lines only, one or two blank
+lines between them (9 x 9 with and without `#===` band lines, 16 x 16,
+25 x 25), with a part of them damaged in each of these ways:
+
+  deleted     a row left out
+  doubled     a row written twice
+  junk1       a line of one word between two rows
+  junk9       a line of nine words between two rows
+  firstrow    a first row with one item too few or too many
+  cutrow      a later row cut short
+  nul         a NUL byte inside a row, before its last item
+  glued       no blank line between this question and the next (both good)
+  crlf        CR LF line ends on some of its lines (good)
+  truncated   the file ends inside the last question
+
+Each record is matched to the question whose lines hold its `line`. Every
+good question (glued and crlf included) must have exactly one record, solved
+with its truth's answer; a damaged one at most one record, never `solved`
+unless the grid read is its own; no record may point elsewhere. The last
+question is cut at several places in small files of their own as well.
+
 usage: check_damaged_collection.py VOK CORPUS_DIR
 """
 import os
@@ -264,6 +285,218 @@ def check(records, expected, where):
     return errors
 
 
+SEPARATED_SEED = 29
+SEPARATED_GOOD = 500
+SEPARATED_DAMAGED_EACH = 16  # per damaged kind; spread over the four layouts
+SEPARATED_KINDS = ['deleted', 'doubled', 'junk1', 'junk9', 'firstrow', 'cutrow', 'nul', 'glued', 'crlf']
+GOOD_KINDS = ('good', 'glued', 'crlf')
+# The four layouts: (size, band comment lines).
+LAYOUTS = [(9, False), (9, True), (16, None), (25, None)]
+JUNK_WORDS = ['lorem', 'ipsum', 'dolor', 'sit', 'amet', 'consectetur', 'adipiscing', 'elit', 'sed']
+
+
+def separated_rows(rng, grid, n, bands):
+    """A question as item lines: (lines, is_row per line)."""
+    rows = [r.encode() for r in item_rows(rng, grid, n, rng.random() < 0.5)]
+    if bands is None:
+        bands = rng.random() < 0.5
+    box = {9: 3, 16: 4, 25: 5}[n]
+    lines, is_row = [], []
+    for r, row in enumerate(rows):
+        if r and r % box == 0 and bands:
+            lines.append(b'#' + b'=' * (3 * n + 3))
+            is_row.append(False)
+        lines.append(row)
+        is_row.append(True)
+    return lines, is_row
+
+
+def damage_separated(rng, kind, lines, is_row, n):
+    """Damages a question's lines (a list of bytes, rows and band lines) in place."""
+    rows = [i for i, r in enumerate(is_row) if r]
+    if kind == 'deleted':
+        del lines[rng.choice(rows)]
+    elif kind == 'doubled':
+        i = rng.choice(rows)
+        lines.insert(i + 1, lines[i])
+    elif kind in ('junk1', 'junk9'):
+        words = [rng.choice(JUNK_WORDS)] if kind == 'junk1' else rng.sample(JUNK_WORDS, 9)
+        lines.insert(rng.choice(rows[1:]), ' '.join(words).encode())
+    elif kind == 'firstrow':
+        items = lines[rows[0]].split()
+        if rng.random() < 0.5:
+            del items[rng.randrange(n)]
+        elif n == 25:
+            items.append(b'7')  # a 26th item is not read: the row stays whole
+        else:
+            items.insert(rng.randrange(n + 1), rng.choice([b'_', b'3']))
+        lines[rows[0]] = b' '.join(items)
+    elif kind == 'cutrow':
+        i = rng.choice(rows[1:])
+        items = lines[i].split()
+        lines[i] = b' '.join(items[:rng.randint(1, n - 1)])
+    elif kind == 'nul':
+        i = rng.choice(rows)
+        row = lines[i]
+        last = len(row.rstrip()) - len(row.rstrip().split()[-1])  # where the last item begins
+        at = rng.randint(0, last)
+        lines[i] = row[:at] + b'\0' + row[at:]
+    elif kind == 'crlf':
+        for i in range(len(lines)):
+            if rng.random() < 0.5:
+                lines[i] += b'\r'
+    elif kind not in ('good', 'glued'):
+        raise ValueError(kind)
+
+
+def truncate(rng, lines, is_row, n):
+    """The text of a question cut inside: before the start of one of its
+    items, so that an item is always lost."""
+    text = b'\n'.join(lines)
+    starts = [m for m in range(len(text)) if text[m:m + 1] not in b' \n' and (m == 0 or text[m - 1:m] in b' \n')]
+    return text[:rng.choice(starts[1:])]
+
+
+def separated_sources(corpus):
+    nine = load_one_line(corpus, 'magictour_top1465') + load_one_line(corpus, 'forum_hardest_1106')
+    return {9: nine, 16: load_items(corpus, 'generated_16x16', 16), 25: load_items(corpus, 'generated_25x25', 25)}
+
+
+def build_separated(corpus, rng=None, truncated_at=None):
+    """The collection of questions separated by blank lines: (bytes, plan),
+    plan one entry per question: (kind, first line, last line, size,
+    question, solution) in one-line form."""
+    rng = rng or random.Random(SEPARATED_SEED)
+    sources = separated_sources(corpus)
+    plan = []
+    for i in range(SEPARATED_GOOD):
+        plan.append(['good', LAYOUTS[0 if i % 10 < 4 else 1 if i % 10 < 8 else 2 if i % 10 < 9 else 3]])
+    for kind in SEPARATED_KINDS:
+        for i in range(SEPARATED_DAMAGED_EACH):
+            plan.insert(rng.randrange(len(plan) + 1), [kind, LAYOUTS[i % 4]])
+    # A glued question is followed by a good one.
+    for i in range(len(plan) - 1):
+        if plan[i][0] == 'glued':
+            plan[i + 1][0] = 'good'
+    plan.append(['truncated', rng.choice(LAYOUTS)])
+
+    out = [b'# questions separated by blank lines, seed %d' % SEPARATED_SEED, b'']
+    expected = []
+    glue = False
+    for kind, (n, bands) in plan:
+        grid, solution = rng.choice(sources[n])
+        lines, is_row = separated_rows(rng, grid, n, bands)
+        if rng.random() < 0.2 and not glue:
+            out.append(b'# question %d' % (len(expected) + 1))
+        first = len(out) + 1
+        if kind == 'truncated':
+            out.append(truncate(rng, lines, is_row, n) if truncated_at is None else truncated_at(lines))
+            last = len(out) + out[-1].count(b'\n')
+            expected.append((kind, first, last, n, record_form(grid), record_form(solution)))
+            break
+        damage_separated(rng, kind, lines, is_row, n)
+        out.extend(lines)
+        expected.append((kind, first, len(out), n, record_form(grid), record_form(solution)))
+        glue = kind == 'glued'
+        if not glue:
+            out.extend(rng.choice([[b''], [b''], [b' '], [b'', b'']]))
+    data = b'\n'.join(out)
+    return data, expected
+
+
+def check_separated(records, expected, where):
+    """Counts per kind, and the faults."""
+    errors = []
+    by_question = {}
+    starts = [e[1] for e in expected]
+    import bisect
+    for rec in records:
+        q = bisect.bisect_right(starts, rec['line']) - 1
+        if q < 0 or not expected[q][1] <= rec['line'] <= expected[q][2]:
+            errors.append('%s: record %d at line %r belongs to no question (%s)' %
+                          (where, rec['index'], rec['line'], rec['result']))
+            continue
+        by_question.setdefault(q, []).append(rec)
+    counts = {}
+    for q, (kind, first, last, size, question, solution) in enumerate(expected):
+        recs = by_question.get(q, [])
+        c = counts.setdefault(kind, {'questions': 0, 'records': 0, 'solved': 0, 'error': 0})
+        c['questions'] += 1
+        c['records'] += len(recs)
+        for rec in recs:
+            if rec['result'] in ('solved', 'error'):
+                c[rec['result']] += 1
+        problems = []
+        if kind in GOOD_KINDS:
+            if len(recs) != 1:
+                problems.append('%d records' % len(recs))
+            for rec in recs:
+                if rec['line'] != first or rec['result'] != 'solved' or rec['size'] != size:
+                    problems.append('line %r, %s %r' % (rec['line'], rec['result'], rec['message']))
+                elif rec['question'] != question or rec['solution'] != solution:
+                    problems.append('question %r, solution %r' % (rec['question'], rec['solution']))
+        else:
+            if len(recs) > 1:
+                problems.append('%d records: %r' % (len(recs), [(r['line'], r['result']) for r in recs]))
+            for rec in recs:
+                if rec['result'] == 'solved' and (rec['question'] != question or rec['solution'] != solution):
+                    problems.append('solved as %r' % rec['question'])
+        if problems:
+            errors.append('%s: question %d (%s, %dx%d, lines %d-%d): %s' %
+                          (where, q + 1, kind, size, size, first, last, '; '.join(problems)))
+    indexes = [r['index'] for r in records]
+    if indexes != list(range(1, len(records) + 1)):
+        errors.append('%s: indexes not 1..%d in order' % (where, len(records)))
+    return counts, errors
+
+
+def run_separated(vok, corpus, errors):
+    data, expected = build_separated(corpus)
+    for option, parse in (('/Oj', from_json), ('/Oc', from_csv)):
+        run = subprocess.run([vok, '-', '/K', option, '/T86400'], input=data, capture_output=True)
+        if run.returncode != 0 or run.stderr:
+            errors.append('separated %s: exit status %d, standard error %r' %
+                          (option, run.returncode, run.stderr[-300:]))
+        try:
+            records = parse(run.stdout)
+        except (ValueError, KeyError, UnicodeDecodeError) as e:
+            errors.append('separated %s: unreadable records: %r' % (option, e))
+            continue
+        counts, faults = check_separated(records, expected, 'separated ' + option)
+        errors += faults[:20]
+        print('separated %s: %d questions, %d records; per kind: questions/records/solved/errors' %
+              (option, len(expected), len(records)))
+        if option == '/Oj':
+            for kind in ['good'] + SEPARATED_KINDS + ['truncated']:
+                c = counts.get(kind)
+                if c:
+                    print('  %-10s %4d %4d %4d %4d' % (kind, c['questions'], c['records'], c['solved'], c['error']))
+    # The last question cut at other places: after k whole rows (with and
+    # without the line break), and inside a row; in small files.
+    rng = random.Random(SEPARATED_SEED + 1)
+    sources = separated_sources(corpus)
+    cuts = 0
+    for n in (9, 16, 25):
+        for k in (1, n // 2, n - 1):
+            for tail in (b'', b'\n', b'part'):
+                grid, solution = rng.choice(sources[n])
+                good = b'\n'.join(separated_rows(rng, grid, n, False)[0]) + b'\n\n'
+                rows = [r for r in separated_rows(rng, grid, n, False)[0] if not r.startswith(b'#')]
+                want = [(1, 'solved', None), (n + 2, 'error', 'required just %d line for each probrem data' % n)]
+                if tail == b'part':
+                    # The next row cut inside: its first half.
+                    tail = b'\n' + b' '.join(rows[k].split()[:n // 2])
+                    want[1] = (n + 2, 'error', 'data cnt err(prev line is %d)\n%s' % (n, tail[1:].decode()))
+                data = good + b'\n'.join(rows[:k]) + tail
+                run = subprocess.run([vok, '-', '/K', '/Oj'], input=data, capture_output=True)
+                got = [(r['line'], r['result'], r['message']) for r in from_json(run.stdout)]
+                cuts += 1
+                if run.returncode != 0 or got != want:
+                    errors.append('cut after %d of %d rows + %r: status %d, records %r' %
+                                  (k, n, tail, run.returncode, got))
+    print('truncated last questions: %d files' % cuts)
+
+
 def main():
     vok, corpus = sys.argv[1], sys.argv[2]
     data, expected = build(corpus)
@@ -282,6 +515,7 @@ def main():
         print('%s: %d records for %d questions (%d good, %d damaged), %d solved' %
               (option, len(records), len(expected), good, len(expected) - good,
                sum(1 for r in records if r['result'] == 'solved')))
+    run_separated(vok, corpus, errors)
     for e in errors:
         print(e)
     return 1 if errors else 0

@@ -498,6 +498,67 @@ TEST_F(Reader, KeepingGoingEveryWellFormedQuestionIsReadAlone) {
     }
 }
 
+TEST_F(Reader, KeepingGoingABlankLineOutsideTheBandsEndsAQuestionAndLeftOverRowsArePassedOver) {
+    auto rowsBut = [](int skipped, int doubled) {
+        std::string s;
+        for (int r = 0; r < 9; ++r) {
+            if (r != skipped) s += rowOf(r) + "\n";
+            if (r == doubled) s += rowOf(r) + "\n";
+        }
+        return s;
+    };
+    auto rowsWith = [](int after, const std::string& extra) {
+        std::string s;
+        for (int r = 0; r < 9; ++r) s += rowOf(r) + "\n" + (r == after ? extra + "\n" : "");
+        return s;
+    };
+    const std::string justNine = "required just 9 line for each probrem data";
+    const std::string count9 = "data cnt err(prev line is 9)\n";
+    const std::string sizeErr = "Maxtrix size err";
+    const KeptQuestion nine5 = {0, "9x9 5"};
+    auto at = [](KeptQuestion k, long line) { return k.line = line, k; };
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<KeptQuestion> want;
+    } cases[] = {
+        {"a row left out", rowsBut(4, -1) + "\n" + nineRows(), {{1, justNine}, at(nine5, 10)}},
+        {"the first row left out", rowsBut(0, -1) + "\n" + nineRows(), {{1, justNine}, at(nine5, 10)}},
+        {"a row left out, two blank lines", rowsBut(8, -1) + "\n \n" + nineRows(), {{1, justNine}, at(nine5, 11)}},
+        {"a row left out among band lines and blank bands",
+         "#===\n" + rowsBut(-1, -1).substr(0, 3 * 18) + "\n" + rowsBut(-1, -1).substr(3 * 18, 2 * 18) + "\n" +
+             nineRows(),
+         {{2, justNine}, at(nine5, 9)}},
+        {"a row written twice", rowsBut(-1, 5) + "\n" + nineRows(), {at(nine5, 1), at(nine5, 12)}},
+        {"the last row written twice, a comment behind", rowsBut(-1, 8) + "# c\n\n" + nineRows(),
+         {at(nine5, 1), at(nine5, 13)}},
+        {"a word between rows", rowsWith(3, "junk") + "\n" + nineRows(), {{1, count9 + "junk"}, at(nine5, 12)}},
+        {"nine words between rows", rowsWith(6, "a b c d e f g h i") + "\n" + nineRows(),
+         {{1, "9x9 5"}, at(nine5, 12)}},
+        {"a first row of ten", rowOf(0) + " 1\n" + rowsBut(0, -1) + "\n" + nineRows(), {{1, sizeErr}, at(nine5, 11)}},
+        {"a first row of eight", rowOf(0).substr(0, 15) + "\n" + rowsBut(0, -1) + "\n" + nineRows(),
+         {{1, sizeErr}, at(nine5, 11)}},
+        {"a row cut short, the rest of the rows", rowsBut(-1, -1).substr(0, 18 + 9) + "\n" +
+                                                      rowsBut(-1, -1).substr(2 * 18) + "\n" + nineRows(),
+         {{1, count9 + rowOf(1).substr(0, 9)}, at(nine5, 11)}},
+        // Rows behind a question of another size, behind a blank line or
+        // behind a one-line question are no rest: they are an error of their own.
+        {"two rows behind a sixteen", latinRows(16, 16) + rowOf(0) + "\n" + rowOf(1) + "\n\n" + nineRows(),
+         {{1, "16x16 1"}, {17, justNine}, at(nine5, 20)}},
+        {"two rows behind a blank line", nineRows() + "\n" + rowOf(0) + "\n" + rowOf(1) + "\n\n" + nineRows(),
+         {at(nine5, 1), {11, justNine}, at(nine5, 14)}},
+        {"two rows behind a digit string",
+         "." + std::string(kSolution).substr(1) + "\n" + rowOf(0) + "\n" + rowOf(1) + "\n\n" + nineRows(),
+         {{1, "9x9 0"}, {2, justNine}, at(nine5, 5)}},
+        {"two questions without a blank line between", nineRows() + nineRows() + "\n" + nineRows(),
+         {at(nine5, 1), at(nine5, 10), at(nine5, 20)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readKeepingGoing(c.text), c.want);
+    }
+}
+
 TEST_F(Reader, WithoutKeepingGoingTheFirstShapeErrorEndsTheRun) {
     // The same files as above end at their first error, as ever.
     std::string digits = "." + std::string(kSolution).substr(1);
