@@ -314,16 +314,16 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
             cols[col] &= ~inCol;
             rows[r1] &= ~inBox1;
             rows[r2] &= ~inBox2;
-            auto dropInRow = [&](int r, uint32_t at) {  // at: columns of row r
-                for (; at; at &= at - 1) {
-                    const int c = __builtin_ctz(at);
+            auto dropInRow = [&](int r, uint32_t inLine) {  // inLine: columns of row r
+                for (; inLine; inLine &= inLine - 1) {
+                    const int c = __builtin_ctz(inLine);
                     cols[c] &= ~(1u << r);
                     dropOnPlace<false, false>(b, r * 9 + c, bit, result, conflict);
                 }
             };
             dropInRow(row, inRow);
-            for (uint32_t at = inCol; at; at &= at - 1) {
-                const int r = __builtin_ctz(at);
+            for (uint32_t rowsLeft = inCol; rowsLeft; rowsLeft &= rowsLeft - 1) {
+                const int r = __builtin_ctz(rowsLeft);
                 rows[r] &= ~(1u << col);
                 dropOnPlace<false, false>(b, r * 9 + col, bit, result, conflict);
             }

@@ -208,17 +208,17 @@ void printCandidates(const Board& b) {
     FILE* const out = b.solver->out;
     if (!out) return;
     uerrmsgto(out, "------ Remaining Candidate List ------\n", jpCandidateHeader);
-    const int sideSize = b.geo->side, boxSize = b.geo->edge;
-    for (int r = 0; r < sideSize; ++r) {
+    const int side = b.geo->side, edge = b.geo->edge;
+    for (int r = 0; r < side; ++r) {
         std::fputs("      ", out);
-        for (int c = 0; c < sideSize; ++c) {
-            const Cell& cell = b.cells[r * sideSize + c];
+        for (int c = 0; c < side; ++c) {
+            const Cell& cell = b.cells[r * side + c];
             if (cell.num != 0) {
                 std::fprintf(out, "(%d)        ", cell.num);
             } else {
                 char text[2 * kMaxSide + 1];
                 int n = 0;
-                for (int k = 1; k <= sideSize; ++k) {
+                for (int k = 1; k <= side; ++k) {
                     if (!(cell.cmask & numBit[k])) continue;
                     if (n > 0) text[n++] = ',';
                     text[n++] = static_cast<char>(48 + k);
@@ -227,26 +227,26 @@ void printCandidates(const Board& b) {
                 text[n] = '\0';
                 std::fprintf(out, "%-10s ", text);
             }
-            if (c % boxSize == boxSize - 1) std::fputs("  ", out);
+            if (c % edge == edge - 1) std::fputs("  ", out);
         }
         std::fputs("\n", out);
-        if (r % boxSize == boxSize - 1) std::fputs("\n", out);
+        if (r % edge == edge - 1) std::fputs("\n", out);
     }
 }
 
 void dumpBoard(const Board& b) {
     FILE* const out = b.solver->out;
     if (!out) return;
-    const int sideSize = b.geo->side;
+    const int side = b.geo->side;
     std::fprintf(out, "------ seq=%d ----\n", b.seq);
     std::fprintf(out, "\n num     \n");
-    for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::fprintf(out, "%3d", b.cells[r * sideSize + c].num);
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) std::fprintf(out, "%3d", b.cells[r * side + c].num);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n cmask   \n");
-    for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::fprintf(out, "  %04x ", b.cells[r * sideSize + c].cmask);
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) std::fprintf(out, "  %04x ", b.cells[r * side + c].cmask);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n ccntr   \n");

@@ -925,18 +925,18 @@ TEST_F(MethodTest, TakingTheChainsLastBoardEndsAsWalkingDownTheChain) {
         std::unique_ptr<Solver> s = newSolver(3);
         std::vector<int> question = q;
         question.resize(kMaxCells, 0);
-        std::unique_ptr<Board> b = std::make_unique<Board>();
+        std::unique_ptr<Board> board = std::make_unique<Board>();
         FILE* sink = std::fopen("/dev/null", "w");
         s->out = sink;
         End e;
-        capture([&] { e.result = solveOne(*s, flags, question.data(), *b); });
+        capture([&] { e.result = solveOne(*s, flags, question.data(), *board); });
         std::fclose(sink);
         e.trials = s->trialCount;
-        e.levelBits = b->levelBits;
-        e.seq = b->seq;
+        e.levelBits = board->levelBits;
+        e.seq = board->seq;
         for (int i = 0; i < 81; ++i) {
-            e.numbers.push_back(b->cells[i].num);
-            e.levels.push_back(b->cells[i].level);
+            e.numbers.push_back(board->cells[i].num);
+            e.levels.push_back(board->cells[i].level);
         }
         for (int i = 0; i < s->guesses.count; ++i) {
             e.guessCells.push_back(s->guesses.cells[i]);

@@ -115,113 +115,113 @@ struct Case {
 TEST_F(ReasonTest, EachMethodsStepLine) {
     const Case cases[] = {
         {"m1R",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 8; ++c) t.givenFromSolution(3, c);
-             m1(b);
+             m1(board);
          },
          {"r4c9 = 3 (Easy) Last empty cell: the only empty cell of row 4"}},
         {"m1R then m1C",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 8; ++c) t.givenFromSolution(0, c);
              for (int r = 1; r < 8; ++r) t.givenFromSolution(r, 8);
-             m1(b);
+             m1(board);
          },
          {"r1c9 = 2 (Easy) Last empty cell: the only empty cell of row 1",
           "r9c9 = 9 (Easy) Last empty cell: the only empty cell of column 9"}},
         {"m1B",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int r = 3; r < 6; ++r)
                  for (int c = 3; c < 6; ++c)
                      if (r != 4 || c != 4) t.givenFromSolution(r, c);
-             m1(b);
+             m1(board);
          },
          {"r5c5 = 5 (Easy) Last empty cell: the only empty cell of box 5"}},
         {"m2B",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              t.given(1, 4, 1);
              t.given(2, 7, 1);
              t.given(3, 1, 1);
              t.given(6, 2, 1);
-             m2b(b, 1);
+             m2b(board, 1);
          },
          {"r1c1 = 1 (Easy) Only place in the box: 1 can go nowhere else in box 1"}},
         {"m1x",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c : {0, 1, 2, 5, 6, 7, 8}) t.givenFromSolution(4, c);
              t.givenFromSolution(8, 4);
-             m1x(b);
+             m1x(board);
          },
          {"r5c5 = 5 (Medium) Only number for the cell: its row, column and box leave only 5 open"}},
         {"m2R",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              t.given(1, 4, 1);
              t.given(2, 7, 1);
              t.given(3, 1, 1);
              t.given(6, 2, 1);
-             m2rc(b, 1);
+             m2rc(board, 1);
          },
          {"r1c1 = 1 (Medium) Only place in the row: 1 can go nowhere else in row 1"}},
         {"m2C",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              // Column 1 filled below row 1 with 2 to 9: 1 has one place there, many in every row.
              for (int r = 1; r < 9; ++r) t.given(r, 0, r + 1);
-             m2rc(b, 1);
+             m2rc(board, 1);
          },
          {"r1c1 = 1 (Medium) Only place in the column: 1 can go nowhere else in column 1"}},
         {"m3R in a row",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 9; ++c)
                  if (c != 7) t.takeOut(5, c, 2);
-             m3(b, 2);
+             m3(board, 2);
          },
          {"r6c8 = 2 (Hard) Hidden single in a line: no other cell of row 6 still has 2 as a candidate"}},
         {"m3R in a column",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int r = 0; r < 9; ++r)
                  if (r != 6) t.takeOut(r, 4, 7);
-             m3(b, 7);
+             m3(board, 7);
          },
          {"r7c5 = 7 (Hard) Hidden single in a line: no other cell of column 5 still has 7 as a candidate"}},
         {"m3B",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int r = 3; r < 6; ++r)
                  for (int c = 3; c < 6; ++c)
                      if (r != 4 || c != 5) t.takeOut(r, c, 7);
-             m3(b, 7);
+             m3(board, 7);
          },
          {"r5c6 = 7 (Hard) Hidden single in the box: no other cell of box 5 still has 7 as a candidate"}},
         {"m4",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              t.setCands(2, 3, {6});
-             m4(b);
+             m4(board);
          },
          {"r3c4 = 6 (Hard) Single candidate: 6 is the only candidate left in this cell"}},
         {"m4 after m3sr",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 9; ++c)
                  if (c != 0 && c != 2) t.takeOut(0, c, 1);
              t.setCands(1, 1, {1, 5});
-             m3(b, 1);
+             m3(board, 1);
          },
          {"r2c2 = 5 (Hard) Single candidate: 5 is the only candidate left in this cell, "
           "after removals by box/line reduction from a row"}},
         {"m4 after m3sbr",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              // 1 in box 1 only in its first row; (1,6) holds 1 and 5.
              for (int r = 1; r < 3; ++r)
                  for (int c = 0; c < 3; ++c) t.takeOut(r, c, 1);
              t.setCands(0, 5, {1, 5});
-             m3(b, 1);
+             m3(board, 1);
          },
          {"r1c6 = 5 (Hard) Single candidate: 5 is the only candidate left in this cell, "
           "after removals by pointing along a row"}},
         {"m4 after ,m6c",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              t.setCands(1, 4, {2, 9});
              t.setCands(7, 4, {2, 9});
              t.setCands(4, 4, {2, 5, 9});
-             m6(b);
-             m4(b);
+             m6(board);
+             m4(board);
          },
          {"r5c5 = 5 (Hard+) Single candidate: 5 is the only candidate left in this cell, "
           "after removals by naked pair in a column"}},
@@ -306,65 +306,65 @@ TEST_F(ProofTest, EachMethodsProof) {
         // column 2 and column 3 (found from each cell: its row, then its
         // column).
         {"m2B",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              t.given(1, 4, 1);
              t.given(2, 7, 1);
              t.given(3, 1, 1);
              t.given(6, 2, 1);
-             m2b(b, 1);
+             m2b(board, 1);
          },
          0, mdBoxPlace, {ukBox, 0}, {28, 56, 13, 25}, mdNone, {}, 0, {}, 0},
         // The cell's row, column and box hold every other number, each once.
         {"m1x",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              const int givens[][3] = {{4, 0, 1}, {4, 1, 2}, {4, 2, 3}, {4, 6, 4},
                                       {0, 4, 6}, {1, 4, 7}, {3, 3, 8}, {5, 5, 9}};
              for (const auto& g : givens) t.given(g[0], g[1], g[2]);
-             m1x(b);
+             m1x(board);
          },
          40, mdOnlyNumber, {}, {36, 37, 38, 42, 4, 13, 30, 50}, mdNone, {}, 0, {}, 0},
         // A hidden single whose other places were removed: no placed cell proves it.
         {"m3R",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 9; ++c)
                  if (c != 7) t.takeOut(5, c, 2);
-             m3(b, 2);
+             m3(board, 2);
          },
          52, mdHiddenRow, {ukRow, 5}, {}, mdNone, {}, 0, {}, 0},
         {"m1R",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 8; ++c) t.givenFromSolution(3, c);
-             m1(b);
+             m1(board);
          },
          35, mdLastCellRow, {ukRow, 3}, {}, mdNone, {}, 0, {}, 0},
         // Row 1's 1s lie in box 1 only (r1c1, r1c3): box 1's other rows lose
         // 1 (six cells), then r2c2 has 5 alone.
         {"m3sr then m4",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int c = 0; c < 9; ++c)
                  if (c != 0 && c != 2) t.takeOut(0, c, 1);
              t.setCands(1, 1, {1, 5});
-             m3(b, 1);
+             m3(board, 1);
          },
          10, mdSingle, {}, {}, mdClaimRow, {ukRow, 0, ukBox, 0}, numBit[1], {0, 2}, 6},
         // Box 1's 1s lie in row 1 only: row 1 outside the box loses 1.
         {"m3sbr then m4",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              for (int r = 1; r < 3; ++r)
                  for (int c = 0; c < 3; ++c) t.takeOut(r, c, 1);
              t.setCands(0, 5, {1, 5});
-             m3(b, 1);
+             m3(board, 1);
          },
          5, mdSingle, {}, {}, mdPointRow, {ukBox, 0, ukRow, 0}, numBit[1], {0, 1, 2}, 6},
         // The pair {2,9} in column 5 (r2c5, r8c5): the column's seven other
         // cells lose both.
         {",m6c then m4",
-         [](ReasonTest& t, Board& b) {
+         [](ReasonTest& t, Board& board) {
              t.setCands(1, 4, {2, 9});
              t.setCands(7, 4, {2, 9});
              t.setCands(4, 4, {2, 5, 9});
-             m6(b);
-             m4(b);
+             m6(board);
+             m4(board);
          },
          40, mdSingle, {}, {}, mdPairCol, {ukCol, 4}, numBit[2] | numBit[9], {13, 67}, 14},
     };
