@@ -198,6 +198,7 @@ int vokMain(int argc, char** argv) {
     uerrmsginit("# ", stdout);
     uerrinit(fatalPrefix, stdout);
     uerrsetbeep(1);
+    setDefaultObserver(&textReport());  // every solve of the run shows itself as text
     if (argc <= 1) {
         showUsage();
         uerrcheckout();

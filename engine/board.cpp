@@ -248,7 +248,7 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
     if ((b.lineMask[lkRow][row] | b.lineMask[lkCol][col] | b.lineMask[lkBox][box]) & bit) {
         if (b.trialDepth != 0 || (b.flags & bfRedundancy)) return fxDuplicate;
         if (code != 0) {
-            reportBoard(repStep, row, col, b, code, nullptr);
+            showBoard(repStep, row, col, b, code, nullptr);
             b.dropMethod = mdNone;
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
@@ -348,13 +348,13 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
             step.candidatesAt = b.solver->stepCandidates;
         }
         if (b.trialDepth == 0) noteStep(b, step);
-        if (b.solver->explain) reportStepLine(b, step);
-        else reportBoard(repStep, row, col, b, code, step.tag);
+        if (b.solver->explain) showStepLine(b, step);
+        else showBoard(repStep, row, col, b, code, step.tag);
         b.dropMethod = mdNone;  // a step names the removals before it, once
     }
     b.levelBits &= ~0xFF;
     if (conflict) {
-        dumpBoard(b);
+        showDump(b);
         uerrexit("Internal Logic Err;cmsk and ccnt conflict", nullptr);
     }
     if (result != fxPlaced) b.flags |= bfConflict;
@@ -458,7 +458,7 @@ void checkCount(Board& b, int count, uint32_t mask) {
     for (int k = 1; k <= b.geo->side; ++k)
         if (mask & numBit[k]) ++n;
     if (n != count) {
-        dumpBoard(b);
+        showDump(b);
         uerrexit("Internal Logic Err;count(%d) and mask(%04x) conflict", nullptr, count, mask);
     }
 }

@@ -12,7 +12,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     Cell& cell = cellAt(b, row, col);
     if (!(cell.cmask & bit)) return 1;
     if (b.solver->trace && b.solver->out) {
-        printCandidates(b);
+        showCandidates(b);
         std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
     }
     cell.cmask &= b.geo->full - bit;

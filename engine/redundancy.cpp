@@ -70,7 +70,7 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
                     result = checkRedundancy(s, flags, copy, depth + 1, i + 1);
                 } else {
                     printRedundancyList(s);
-                    reportBoard(repAnswer, depth, 0, *work, 0, nullptr);
+                    showBoard(repAnswer, depth, 0, *work, 0, nullptr);
                 }
             } else if (work->flags & bfTimeout) {
                 result = 4;
@@ -87,7 +87,7 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
         copy[lastRemoved] = 0;
         initBoard(s, solveFlags, copy, *work);
         copy[lastRemoved] = given;
-        reportBoard(repQuestion, 0, 0, *work, 0, nullptr);
+        showBoard(repQuestion, 0, 0, *work, 0, nullptr);
     }
     ufree(work);
     ufree(copy);

@@ -28,8 +28,8 @@ int proveAnswer(Board& b) {
         copyBoard(*other, b);
         for (int i = 0; i < b.geo->cells; ++i) other->cells[i].num = numbers[i];
         noteVague(s, b, *other);
-        reportBoard(repAlternative, 0, 0, b, 0, nullptr);
-        reportBoard(repVague, 0, 0, *other, 0, nullptr);
+        showBoard(repAlternative, 0, 0, b, 0, nullptr);
+        showBoard(repVague, 0, 0, *other, 0, nullptr);
         ufree(other);
     }
     return srVague;
@@ -93,9 +93,9 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit) {
 int solveOne(Solver& s, int flags, int* question, Board& b) {
     int rc = initBoard(s, flags, question, b);
     s.redundancyDepth = flags >> sfDepthShift;
-    if (!(flags & sfQuietQuestion)) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
+    if (!(flags & sfQuietQuestion)) showBoard(repQuestion, 0, 0, b, 0, nullptr);
     if (rc != 0) {
-        if (flags & sfQuietQuestion) reportBoard(repQuestion, 0, 0, b, 0, nullptr);
+        if (flags & sfQuietQuestion) showBoard(repQuestion, 0, 0, b, 0, nullptr);
         if (rc == ibTooFewGivens) uerrquestion("Specify minimum %d init data", jpMinimumGivens, s.minimumGivens);
         // A record (/K with /Oc, /Oj) names the refused given's row and
         // column, from 1; the text line stays as it was.
@@ -109,9 +109,9 @@ int solveOne(Solver& s, int flags, int* question, Board& b) {
     int result = solveBoard(b);
     if (result == srSolved) result = proveAnswer(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
-    if (result == srSolved) reportBoard(repAnswer, 0, 0, b, 0, nullptr);
-    else if (result == srUnfinished) reportBoard(repFailure, 0, 0, b, 0, nullptr);
-    else reportBoard(repConflict, 0, 0, b, 0, nullptr);
+    if (result == srSolved) showBoard(repAnswer, 0, 0, b, 0, nullptr);
+    else if (result == srUnfinished) showBoard(repFailure, 0, 0, b, 0, nullptr);
+    else showBoard(repConflict, 0, 0, b, 0, nullptr);
     return result;
 }
 

@@ -12,6 +12,8 @@
 
 const int kMaxTrialDepth = 15;
 
+struct SolveObserver;  // engine/show.h
+
 // The completion count that a depth-0 trial search takes (the dead-branch
 // filter and the proof of a unique answer read it).
 struct CompletionCount {
@@ -64,6 +66,7 @@ struct Solver {
     int timeLimit;         // seconds from the first trial; 0 = none
     int progressInterval;  // seconds between progress lines; 0 = none
     FILE* out;             // everything the solve prints (standard output); null: it prints nothing
+    const SolveObserver* observer;  // what shows the solve (the text report); null: nothing is shown
     Outcome* outcome;      // filled by solveQuestion when not null
     bool explain;          // pilot steps as lines with their reasons, not boards (/E)
 
@@ -113,3 +116,7 @@ void initSolver(Solver& s, int n);
 
 // The command line's solver (the run's one default instance).
 Solver& defaultSolver();
+
+// The observer that solvers take when set up (initSolver), and the default
+// solver at once: the command line sets the text report's before it runs.
+void setDefaultObserver(const SolveObserver* observer);

@@ -330,7 +330,7 @@ int m9(Board& b) {
         if (r != srSolved) continue;
         found = v;
         ++solutions;
-        if (s.trace) reportBoard(repAnswer, 0, 0, trial, 0, nullptr);
+        if (s.trace) showBoard(repAnswer, 0, 0, trial, 0, nullptr);
         if (solutions == 1) {
             if (filterOn) saved = &trial;
             else copyBoard(boards[1], trial);
@@ -342,8 +342,8 @@ int m9(Board& b) {
         if (!(b.flags & bfRedundancy)) {
             // Two solutions: never under the filter, so the first is the copy.
             noteVague(s, boards[1], trial);
-            reportBoard(repAlternative, 0, 0, boards[1], 0, nullptr);
-            reportBoard(repVague, 0, 0, trial, 0, nullptr);
+            showBoard(repAlternative, 0, 0, boards[1], 0, nullptr);
+            showBoard(repVague, 0, 0, trial, 0, nullptr);
         }
         break;
     }

@@ -20,6 +20,9 @@ struct VokOptions {
     bool steps = false;       // gather the step log (with the steps not quiet)
     bool chains = false;      // gather the redundancy check's chains
     FILE* out = nullptr;      // where the text report goes; null: nothing is printed
+    // What shows the solve on out (the text report: report/report.h's
+    // textReport()); null: the observer the solver was set up with.
+    const SolveObserver* observer = nullptr;
 };
 
 struct VokSolve {

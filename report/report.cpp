@@ -265,3 +265,8 @@ void dumpBoard(const Board& b) {
         std::fprintf(out, "\n");
     }
 }
+
+const SolveObserver& textReport() {
+    static const SolveObserver kText = {reportBoard, reportStepLine, printCandidates, dumpBoard};
+    return kText;
+}
