@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/candidates.h"
+#include "engine/deduction.h"
 #include "engine/proof.h"
 #include "engine/solver.h"
 #include "engine/show.h"
@@ -40,60 +41,74 @@ int m4(Board& b) {
     return 0;
 }
 
-int m3s(Board& b, int kind, int row, int col, int k) {
+int removeCandidates(Board& b, const Removal& r) {
+    if (gathersProofs(b)) noteProof(b, r.proof);
+    const int side = b.geo->side;
+    for (int i = 0; i < r.count; ++i)
+        if (dropc(b, r.cells[i] / side, r.cells[i] % side, r.bits[i], r.method, r.code) == -1) return -1;
+    return 1;
+}
+
+namespace {
+
+inline void take(Removal& r, int cell, uint32_t bit) {
+    r.cells[r.count] = static_cast<int16_t>(cell);
+    r.bits[r.count] = bit;
+    ++r.count;
+}
+
+// The box/line reduction of number k of the given kind at (row, col), from
+// the candidate planes: its proof (the places of the number in the line,
+// all in one box, or in the box, all in one line) and the cells that lose
+// k, in the order of the unit they lie in: a line's reduction clears its
+// box except that line (the box's rows in turn), a box's reduction its line
+// except that box.
+void findReduction(const Board& b, int kind, int row, int col, int k, Removal& r) {
     static const MethodId methods[] = {mdClaimRow, mdClaimCol, mdPointRow, mdPointCol};
     const uint32_t bit = numBit[k];
-    const MethodId method = methods[kind];
-    if (!b.planesValid) buildPlanes(b);
     const int side = b.geo->side, edge = b.geo->edge;
     const uint32_t* rows = &b.rowCand[(k - 1) * side];
     const uint32_t* cols = &b.colCand[(k - 1) * side];
     const uint32_t group = (1u << edge) - 1;
     const int r0 = row - row % edge, c0 = col - col % edge;
-    if (gathersProofs(b)) {
-        // The places of the number that the reduction rests on: all of the
-        // line's (in one box), or all of the box's (in one line).
-        const int box = (row / edge) * edge + col / edge;
-        Proof p = kind == m3sRow   ? makeProof(ukRow, row, ukBox, box, bit)
-                  : kind == m3sCol ? makeProof(ukCol, col, ukBox, box, bit)
-                  : kind == m3sBoxRow ? makeProof(ukBox, box, ukRow, row, bit)
-                                      : makeProof(ukBox, box, ukCol, col, bit);
-        if (kind == m3sRow || kind == m3sBoxRow) {
-            const uint32_t at = kind == m3sRow ? rows[row] : rows[row] & (group << c0);
-            for (uint32_t m = at; m; m &= m - 1) addProofCell(p, row * side + __builtin_ctz(m));
-        } else {
-            const uint32_t at = kind == m3sCol ? cols[col] : cols[col] & (group << r0);
-            for (uint32_t m = at; m; m &= m - 1) addProofCell(p, __builtin_ctz(m) * side + col);
-        }
-        noteProof(b, p);
+    const int box = (row / edge) * edge + col / edge;
+    r.method = methods[kind];
+    r.code = mcHard;
+    r.count = 0;
+    r.proof = kind == m3sRow      ? makeProof(ukRow, row, ukBox, box, bit)
+              : kind == m3sCol    ? makeProof(ukCol, col, ukBox, box, bit)
+              : kind == m3sBoxRow ? makeProof(ukBox, box, ukRow, row, bit)
+                                  : makeProof(ukBox, box, ukCol, col, bit);
+    if (kind == m3sRow || kind == m3sBoxRow) {
+        const uint32_t at = kind == m3sRow ? rows[row] : rows[row] & (group << c0);
+        for (uint32_t m = at; m; m &= m - 1) addProofCell(r.proof, row * side + __builtin_ctz(m));
+    } else {
+        const uint32_t at = kind == m3sCol ? cols[col] : cols[col] & (group << r0);
+        for (uint32_t m = at; m; m &= m - 1) addProofCell(r.proof, __builtin_ctz(m) * side + col);
     }
-    // The cells to clear, in the order of the unit they lie in: a line's
-    // reduction clears its box except that line (the box's rows in turn); a
-    // box's reduction clears its line except that box.
-    bool removed = false;
-    auto clearRow = [&](int r, uint32_t at) {  // at: columns of row r
-        for (; at; at &= at - 1) {
-            removed = true;
-            if (dropc(b, r, __builtin_ctz(at), bit, method, mcHard) == -1) return false;
-        }
-        return true;
-    };
     if (kind == m3sRow || kind == m3sCol) {
-        for (int r = r0; r < r0 + edge; ++r) {
-            if (kind == m3sRow && r == row) continue;
-            uint32_t at = rows[r] & (group << c0);
+        for (int rr = r0; rr < r0 + edge; ++rr) {
+            if (kind == m3sRow && rr == row) continue;
+            uint32_t at = rows[rr] & (group << c0);
             if (kind == m3sCol) at &= ~(1u << col);
-            if (!clearRow(r, at)) return -1;
+            for (; at; at &= at - 1) take(r, rr * side + __builtin_ctz(at), bit);
         }
     } else if (kind == m3sBoxRow) {
-        if (!clearRow(row, rows[row] & ~(group << c0))) return -1;
+        for (uint32_t at = rows[row] & ~(group << c0); at; at &= at - 1) take(r, row * side + __builtin_ctz(at), bit);
     } else {
-        for (uint32_t at = cols[col] & ~(group << r0); at; at &= at - 1) {
-            removed = true;
-            if (dropc(b, __builtin_ctz(at), col, bit, method, mcHard) == -1) return -1;
-        }
+        for (uint32_t at = cols[col] & ~(group << r0); at; at &= at - 1) take(r, __builtin_ctz(at) * side + col, bit);
     }
-    return removed ? m4(b) : 0;
+}
+
+}  // namespace
+
+int m3s(Board& b, int kind, int row, int col, int k) {
+    if (!b.planesValid) buildPlanes(b);
+    Removal r;
+    findReduction(b, kind, row, col, k, r);
+    if (r.count == 0) return 0;
+    if (removeCandidates(b, r) == -1) return -1;
+    return m4(b);
 }
 
 namespace {
@@ -238,6 +253,31 @@ int m3Step(Board& b) {
     return 0;
 }
 
+namespace {
+
+// The removals of a naked pair in one unit: both numbers (the higher first)
+// from each cell of the unit that holds either, the pair's cells left out.
+void findPairRemoval(const Board& b, MethodId method, int unitKind, int unitIndex, uint32_t hiBit, uint32_t loBit,
+                     int first, int second, Removal& r) {
+    const Geometry& g = *b.geo;
+    const uint32_t both = hiBit | loBit;
+    r.method = method;
+    r.code = mcHardPlus;
+    r.count = 0;
+    r.proof = makeProof(unitKind, unitIndex, ukNone, 0, both);
+    addProofCell(r.proof, first);
+    addProofCell(r.proof, second);
+    const int kind = unitKind == ukRow ? lkRow : unitKind == ukCol ? lkCol : lkBox;
+    for (int p = 0; p < g.side; ++p) {
+        const int i = g.unitCells[kind][unitIndex][p];
+        if (i == first || i == second || !(b.cells[i].cmask & both)) continue;
+        take(r, i, hiBit);
+        take(r, i, loBit);
+    }
+}
+
+}  // namespace
+
 int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b) {
     Cell& first = cellAt(b, row1, col1);
     if (first.pairUsed) return 0;
@@ -249,40 +289,18 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     const int hi = inUse ? 32 - __builtin_clz(inUse) : 0;
     const uint32_t rest = inUse - numBit[hi];
     const int lo = rest ? 32 - __builtin_clz(rest) : 0;
-    const uint32_t both = numBit[hi] | numBit[lo];
-    const bool proving = gathersProofs(b);
-    // The pair's proof in the unit its removals work in.
-    auto notePair = [&](int unitKind, int unitIndex) {
-        Proof p = makeProof(unitKind, unitIndex, ukNone, 0, both);
-        addProofCell(p, row1 * side + col1);
-        addProofCell(p, row2 * side + col2);
-        noteProof(b, p);
-    };
-
-    // A cell holding neither number is left alone (dropc would do nothing).
-    auto dropBoth = [&](int r, int c, MethodId method) {
-        if (!(cellAt(b, r, c).cmask & both)) return true;
-        if (dropc(b, r, c, numBit[hi], method, mcHardPlus) == -1) return false;
-        return dropc(b, r, c, numBit[lo], method, mcHardPlus) != -1;
-    };
-    if (kind == pairRow) {
-        if (proving) notePair(ukRow, row1);
-        for (int c = 0; c < side; ++c)
-            if (c != col1 && c != col2 && !dropBoth(row1, c, mdPairRow)) return -1;
-    } else if (kind == pairCol) {
-        if (proving) notePair(ukCol, col1);
-        for (int r = 0; r < side; ++r)
-            if (r != row1 && r != row2 && !dropBoth(r, col1, mdPairCol)) return -1;
+    const int cell1 = row1 * side + col1, cell2 = row2 * side + col2;
+    Removal r;
+    if (kind == pairRow || kind == pairCol) {
+        if (kind == pairRow) findPairRemoval(b, mdPairRow, ukRow, row1, numBit[hi], numBit[lo], cell1, cell2, r);
+        else findPairRemoval(b, mdPairCol, ukCol, col1, numBit[hi], numBit[lo], cell1, cell2, r);
+        if (removeCandidates(b, r) == -1) return -1;
     }
+    // The two cells in one box: the rest of the box, after the line's.
     if (row1 / edge == row2 / edge && col1 / edge == col2 / edge) {
-        int r0 = (row1 / edge) * edge;
-        int c0 = (col1 / edge) * edge;
-        if (proving) notePair(ukBox, (row1 / edge) * edge + col1 / edge);
-        for (int r = r0; r < r0 + edge; ++r)
-            for (int c = c0; c < c0 + edge; ++c) {
-                if ((r == row1 && c == col1) || (r == row2 && c == col2)) continue;
-                if (!dropBoth(r, c, mdPairBox)) return -1;
-            }
+        findPairRemoval(b, mdPairBox, ukBox, (row1 / edge) * edge + col1 / edge, numBit[hi], numBit[lo], cell1, cell2,
+                        r);
+        if (removeCandidates(b, r) == -1) return -1;
     }
     return 1;
 }
