@@ -21,29 +21,30 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Every tag that the engine gives a placement or a removal.
-const char* const kEngineTags[] = {"m1R", "m1C", "m1B", "m2B", "m1x", "m2R", "m2C", "m3R", "m3B", "m4 ",
-                                   "m9",  "m9: 1", "m9:12", "m3sr", "m3sc", "m3sbr", "m3sbc", "m6r", ",m6c", "m6b"};
-
-TEST(Reasons, EveryMethodTagHasANameAndASentenceInBothLanguages) {
-    for (const char* tag : kEngineTags) {
-        const MethodText* m = methodText(tag);
-        ASSERT_NE(nullptr, m) << tag;
-        EXPECT_GT(std::strlen(m->name), 0u) << tag;
-        EXPECT_GT(std::strlen(m->sentence), 0u) << tag;
-        EXPECT_GT(std::strlen(m->nameJp), 0u) << tag;
-        EXPECT_GT(std::strlen(m->sentenceJp), 0u) << tag;
-        // The Japanese texts are among the message texts, with UTF-8 twins.
-        EXPECT_NE(m->nameJp, jpUtf8(m->nameJp)) << tag;
-        EXPECT_NE(m->sentenceJp, jpUtf8(m->sentenceJp)) << tag;
-        // A removal's tag is named by the step after it; a placement's by its own.
-        const bool removal = tag[0] == ',' || std::strncmp(tag, "m3s", 3) == 0 || std::strncmp(tag, "m6", 2) == 0;
-        EXPECT_EQ(removal, m->removal) << tag;
-    }
-    // One entry per id, the table indexed by id; "m3R" serves rows and
-    // columns alike.
+TEST(Reasons, EveryMethodHasANameAndASentenceInBothLanguages) {
+    // The table is the one list of methods: each entry at its id, with its
+    // tag found again by the printed tag (m9:%2d as "m9:" and its depths).
     const Method* table = methodTable();
-    for (int id = 0; id < mdCount; ++id) EXPECT_EQ(id, table[id].id);
+    for (int id = 1; id < mdCount; ++id) {
+        const Method& m = table[id];
+        EXPECT_EQ(id, m.id);
+        ASSERT_NE(nullptr, m.tag) << id;
+        const char* tag = m.tag;
+        EXPECT_GT(std::strlen(m.name), 0u) << tag;
+        EXPECT_GT(std::strlen(m.sentence), 0u) << tag;
+        EXPECT_GT(std::strlen(m.nameJp), 0u) << tag;
+        EXPECT_GT(std::strlen(m.sentenceJp), 0u) << tag;
+        // The Japanese texts are among the message texts, with UTF-8 twins.
+        EXPECT_NE(m.nameJp, jpUtf8(m.nameJp)) << tag;
+        EXPECT_NE(m.sentenceJp, jpUtf8(m.sentenceJp)) << tag;
+        // A removal has its own line; a placement is named by its step.
+        EXPECT_EQ(m.removal, m.removalText != nullptr) << tag;
+        EXPECT_EQ(m.removal, m.removalTextJp != nullptr) << tag;
+        ASSERT_NE(nullptr, methodText(tag)) << tag;
+        EXPECT_STREQ(tag, methodText(tag)->tag);
+    }
+    EXPECT_EQ(mdTrialSearch, methodText("m9: 1")->id);
+    EXPECT_EQ(mdTrialSearch, methodText("m9:12")->id);
     EXPECT_EQ(mdHiddenRow, methodText("m3R")->id);
     EXPECT_STREQ("m3R", methodOf(mdHiddenCol).tag);
     EXPECT_EQ(nullptr, methodText("m5"));
