@@ -78,6 +78,7 @@ struct Job {
     int status = 0;
     bool checkout = false;
     uint32_t shortage = 0;  // its buffers could not be had: the size named in the shortage line
+    bool cut = false;       // its record did not fit in its buffer (storage ran out)
 };
 
 // The threads' meeting point. It is taken from the heap and never given
@@ -107,6 +108,7 @@ struct Pool {
     long taken = 0;  // slots handed out in file order
     bool endOfInput = false;
     FILE* file;
+    ReaderState* reader;  // the file's reading, taken under readLock
     long read = 0;
 
     // Held while a record is written: a signal then waits.
@@ -125,6 +127,7 @@ bool clearJob(Job& job) {
     job.status = 0;
     job.checkout = false;
     job.shortage = 0;
+    job.cut = false;
     if (!job.out) job.out = open_memstream(&job.outText, &job.outLength);
     if (!job.err) job.err = open_memstream(&job.errText, &job.errLength);
     if (job.out && job.err) return true;
@@ -147,11 +150,11 @@ void beginRecord(QuestionRecord& r) {
 // The error record of a question that an error stopped (/K); with
 // whileReading before its size and givens were known.
 void errorRecord(QuestionRecord& r, const QuestionRecovery& recovery, bool whileReading, const Job& job,
-                 const Solver* s) {
-    r.line = whileReading ? questionLine : job.line;
+                 const Solver* s, const ReaderState& reader) {
+    r.line = whileReading ? reader.questionLine : job.line;
     r.result = "error";
     if (whileReading) {
-        r.size = questionBoxSize * questionBoxSize;
+        r.size = reader.questionBoxSize * reader.questionBoxSize;
     } else {
         const Geometry& g = geometryOf(job.edge);
         r.size = g.side;
@@ -216,10 +219,10 @@ ReadOutcome readJob(Worker& w, Job& job) {
             job.index = ++pool.read;
             job.failed = true;
             if (recordFormat) {
-                errorRecord(w.record, w.recovery, true, job, nullptr);
+                errorRecord(w.record, w.recovery, true, job, nullptr, *pool.reader);
                 w.record.index = job.index;
                 w.record.ms = msSince(job.start);
-                writeRecord(job.out, recordFormat, w.record);
+                if (!writeRecord(job.out, recordFormat, w.record)) job.cut = true;
             }
             ucapture(nullptr);
             questionRecovery = nullptr;
@@ -228,12 +231,12 @@ ReadOutcome readJob(Worker& w, Job& job) {
     }
     job.start = Clock::now();
     if (recordFormat) beginRecord(w.record);
-    const int rc = readQuestion(pool.file, job.question);
+    const int rc = readQuestion(*pool.reader, pool.file, job.question);
     ucapture(nullptr);
     questionRecovery = nullptr;
     if (rc != 0) return roEnd;
     job.index = ++pool.read;
-    job.line = questionLine;
+    job.line = pool.reader->questionLine;
     job.edge = boxSize;
     job.readMs = msSince(job.start);
     return roQuestion;
@@ -271,10 +274,10 @@ bool solveJob(Worker& w, Job& job) {
             ureleasesincemark();
             job.failed = true;
             if (recordFormat) {
-                errorRecord(w.record, w.recovery, false, job, &s);
+                errorRecord(w.record, w.recovery, false, job, &s, *w.pool->reader);
                 w.record.index = job.index;
                 w.record.ms = job.readMs + msSince(start);
-                writeRecord(job.out, recordFormat, w.record);
+                if (!writeRecord(job.out, recordFormat, w.record)) job.cut = true;
             }
             ucapture(nullptr);
             questionRecovery = nullptr;
@@ -288,7 +291,7 @@ bool solveJob(Worker& w, Job& job) {
         fillSolveRecord(w.record, job.question, w.outcome, (runFlags & rfRedundancy) != 0, recordFormat == 'j');
         w.record.index = job.index;
         w.record.ms = job.readMs + msSince(start);
-        writeRecord(job.out, recordFormat, w.record);
+        if (!writeRecord(job.out, recordFormat, w.record)) job.cut = true;
     }
     ucapture(nullptr);
     questionRecovery = nullptr;
@@ -314,7 +317,7 @@ void emptyBuffer(FILE*& f, char*& text, size_t length) {
 
 void writeJob(Pool& pool, Job& job) {
     FILE* const recordOut = pool.recordOut;
-    if (job.shortage == 0 && !(takeBuffer(job.out) && takeBuffer(job.err))) {
+    if (job.shortage == 0 && (job.cut || !(takeBuffer(job.out) && takeBuffer(job.err)))) {
         // What the question printed is not whole: the run ends here for
         // want of storage, as it would have alone.
         job.fatal = true;
@@ -516,7 +519,7 @@ void dropPool(Pool* pool) {
 }
 
 // The pool with its ring of slots; null when there is no storage for it.
-Pool* newPool(FILE* file, FILE* recordOut, int solveFlags, int threads) {
+Pool* newPool(FILE* file, ReaderState& reader, FILE* recordOut, int solveFlags, int threads) {
     Pool* pool = new (std::nothrow) Pool();
     if (!pool) return nullptr;
     pool->limit = 2 * static_cast<size_t>(threads);
@@ -526,6 +529,7 @@ Pool* newPool(FILE* file, FILE* recordOut, int solveFlags, int threads) {
         return nullptr;
     }
     pool->file = file;
+    pool->reader = &reader;
     pool->solveFlags = solveFlags;
     pool->caller = pthread_self();
     pool->recordOut = recordOut;
@@ -541,13 +545,13 @@ void noteFewerThreads(int wanted, int started, int reason) {
 
 }  // namespace
 
-bool solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads, JobCounts& counts) {
+bool solveInParallel(FILE* file, ReaderState& reader, FILE* recordOut, int solveFlags, int threads, JobCounts& counts) {
     // Everything that the threads read and that is decided on first use is
     // decided now.
     uerrdecidelanguage();
 
     int reason = ENOMEM;  // why a thread was not started
-    Pool* pool = newPool(file, recordOut, solveFlags, threads);
+    Pool* pool = newPool(file, reader, recordOut, solveFlags, threads);
     std::vector<Worker*> crew;
     std::vector<std::thread*> workers;
     if (pool) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "question/reader.h"
+
 struct JobCounts {
     int read;
     int failed;
@@ -21,4 +23,4 @@ struct JobCounts {
 // with those that were; when not one was, nothing has been read and it
 // returns false: the caller then solves the questions in turn. Otherwise
 // it returns true with the counts.
-bool solveInParallel(FILE* file, FILE* recordOut, int solveFlags, int threads, JobCounts& counts);
+bool solveInParallel(FILE* file, ReaderState& reader, FILE* recordOut, int solveFlags, int threads, JobCounts& counts);

@@ -68,11 +68,11 @@ void endRecord() {
 }
 
 // The record of a question that an error stopped (/K).
-void errorRecord(bool whileReading) {
-    record.line = questionLine;
+void errorRecord(bool whileReading, const ReaderState& reader) {
+    record.line = reader.questionLine;
     record.result = "error";
     if (whileReading) {
-        record.size = questionBoxSize * questionBoxSize;
+        record.size = reader.questionBoxSize * reader.questionBoxSize;
     } else {
         record.size = sideSize;
         record.givens = countGivens(geometryOf(boxSize), questionData);
@@ -87,7 +87,7 @@ void errorRecord(bool whileReading) {
 namespace {
 
 // The questions one after the other, in this thread.
-void solveInTurn(FILE* file, Solver& solver) {
+void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
     for (;;) {
         if (keepGoing) {
             recovery.silent = recordFormat != 0;
@@ -100,7 +100,7 @@ void solveInTurn(FILE* file, Solver& solver) {
                 if (loop.reading) ++loop.read;
                 ++loop.failed;
                 if (recordFormat) {
-                    errorRecord(loop.reading);
+                    errorRecord(loop.reading, reader);
                     endRecord();
                 }
                 continue;
@@ -109,14 +109,14 @@ void solveInTurn(FILE* file, Solver& solver) {
         loop.start = std::chrono::steady_clock::now();
         if (recordFormat) beginRecord();
         loop.reading = true;
-        if (readQuestion(file, questionData) != 0) break;
+        if (readQuestion(reader, file, questionData) != 0) break;
         loop.reading = false;
         ++loop.read;
         int solveFlags = static_cast<int>(runFlags & rfSolveMask);
         int result = solveQuestion(solver, solveFlags, questionData, board);
         if (result != 0) ++loop.failed;
         if (recordFormat) {
-            record.line = questionLine;
+            record.line = reader.questionLine;
             fillSolveRecord(record, questionData, outcome, (runFlags & rfRedundancy) != 0, recordFormat == 'j');
             endRecord();
         }
@@ -141,8 +141,6 @@ int solveFile(const char* fileName) {
     if (first == EOF && std::ferror(file)) uerrexit("%s Open failed", nullptr, fileName);
     if (first != EOF) std::ungetc(first, file);
 
-    questionFileName = fileName;
-
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
     runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
     if (timeLimit == 0) timeLimit = kDefaultTimeLimit;
@@ -164,7 +162,10 @@ int solveFile(const char* fileName) {
     solver.explain = explainSteps;
     if (recordFormat) solver.out = nullptr;
 
-    resetReader();
+    // The file's reading (its state is large: not on the stack).
+    static ReaderState fileReading;
+    ReaderState* const reader = &fileReading;
+    startReading(*reader, fileName, (runFlags & rfEcho) != 0, keepGoing);
     loop.read = 0;
     loop.failed = 0;
     if (jobThreads > 1) {
@@ -175,14 +176,14 @@ int solveFile(const char* fileName) {
         int threads = jobThreads;
         if (online >= 1 && threads > online) threads = static_cast<int>(online);
         JobCounts counts = {0, 0};
-        if (solveInParallel(file, recordOut, static_cast<int>(runFlags & rfSolveMask), threads, counts)) {
+        if (solveInParallel(file, *reader, recordOut, static_cast<int>(runFlags & rfSolveMask), threads, counts)) {
             loop.read = counts.read;
             loop.failed = counts.failed;
         } else {
-            solveInTurn(file, solver);
+            solveInTurn(file, *reader, solver);
         }
     } else {
-        solveInTurn(file, solver);
+        solveInTurn(file, *reader, solver);
     }
     questionRecovery = nullptr;
     if (loop.read > 1 && !recordFormat)

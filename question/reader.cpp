@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/options.h"
 #include "engine/board.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
@@ -12,35 +11,14 @@
 namespace {
 
 const int kMaxItems = 25;
+const size_t kShownRoom = kReaderShownRoom;
+const size_t kTokenRoom = kReaderTokenRoom;
+using Line = ReaderLine;
+// The item count of rows that may be left over from a line that could not
+// begin a question, whatever their count (restCount).
+const int kAnyCount = -1;
 
 inline bool isBlank(int c) { return c == ' ' || c == '\t'; }
-
-// Room of a line as kept. A line is read whole, however long, but only what
-// the reading of a question can use is kept: the line's first bytes (enough
-// for any message that quotes it, which cuts it at 4095 characters), and for
-// a longer line a shortened copy that reads the same (below).
-const size_t kShownRoom = 8192;
-const size_t kTokenRoom = 1024;  // longest word kept as it is
-const size_t kPackedRoom = 1 + kMaxItems * (kTokenRoom + 2);
-
-// One line of the file without its newline (and without a carriage return
-// right before the newline). Content ends at a NUL byte.
-//
-// text is what the reader parses. For a line of up to kShownRoom bytes it is
-// the line itself. For a longer one it is a shortened copy that parses the
-// same: a run of leading blanks becomes one space (one tab when the run holds
-// a tab), any later run of blanks one space, only the first 25 words are
-// kept, and a word longer than kTokenRoom becomes kTokenRoom + 1 characters
-// with the same leading number (its first kTokenRoom characters, or the value
-// of a number that runs on past them).
-// shown holds the first bytes of the line as read and hidden the number of
-// its characters after them, for messages that quote the line.
-struct Line {
-    char shown[kShownRoom + 1];
-    char packed[kPackedRoom + 1];
-    const char* text;
-    long long hidden;
-};
 
 // Builds the shortened copy of a long line one character at a time.
 struct Packer {
@@ -132,8 +110,8 @@ struct Packer {
 
 // Reads the next line whole into line. Returns false at the end of the file.
 // A failing read ends the run with "%s Read failed". Before the first line
-// of the input (readerLine 0) a UTF-8 byte-order mark is passed over.
-bool readLine(FILE* file, Line& line) {
+// of the input (atStart) a UTF-8 byte-order mark is passed over.
+bool readLine(FILE* file, Line& line, bool atStart, const char* fileName) {
     Packer packer;
     packer.out = line.packed;
     // The packer is fed only once the line outgrows shown: it then takes
@@ -154,7 +132,7 @@ bool readLine(FILE* file, Line& line) {
     int lead[3];
     int leadCount = 0;
     int leadPos = 0;
-    if (readerLine == 0) {
+    if (atStart) {
         static const int mark[3] = {0xEF, 0xBB, 0xBF};
         while (leadCount < 3 && (c = getc_unlocked(file)) != EOF) {
             lead[leadCount++] = c;
@@ -219,7 +197,7 @@ bool readLine(FILE* file, Line& line) {
         }
     }
     if (c == EOF) {
-        if (std::ferror(file)) uerrexit("%s Read failed", nullptr, questionFileName);
+        if (std::ferror(file)) uerrexit("%s Read failed", nullptr, fileName);
         if (!any) return false;
         // A carriage return that ends the last line goes as one before a
         // newline does: it is simply not kept.
@@ -255,35 +233,16 @@ int itemsEdge(int count) {
 
 }  // namespace
 
-const char* questionFileName = "";
-long readerLine = 0;
-long questionLine = 0;
-int questionBoxSize = 0;
-int skipRows = 0;
-
-namespace {
-
-Line line;  // reused: lines of any length are read whole
-// The line in line is read again by the next call: it ended the question
-// of item lines before it short (/K), being a one-line question or a row
-// that does not fit behind a blank line.
-bool lineHeld = false;
-
-// Item count of rows that, read right behind what came before (no blank
-// line between), may be rows left over from it (/K): the count of a whole
-// question of item lines or of a broken one whose rest was passed over;
-// kAnyCount behind a line that could not begin a question; 0 behind a
-// blank line, a one-line question or the start of the file.
-const int kAnyCount = -1;
-int restCount = 0;
-
-}  // namespace
-
-void resetReader() {
-    readerLine = 0;
-    skipRows = 0;
-    lineHeld = false;
-    restCount = 0;
+void startReading(ReaderState& r, const char* fileName, bool echo, bool keepGoing) {
+    r.fileName = fileName;
+    r.echo = echo;
+    r.keepGoing = keepGoing;
+    r.line = 0;
+    r.questionLine = 0;
+    r.questionBoxSize = 0;
+    r.skipRows = 0;
+    r.lineHeld = false;
+    r.restCount = 0;
 }
 
 int oneLineValue(char c, int n) {
@@ -309,23 +268,24 @@ int leadingNumber(const char* text) {
     return static_cast<int>(value);
 }
 
-int readQuestion(FILE* file, int* question) {
+int readQuestion(ReaderState& r, FILE* file, int* question) {
+    Line& line = r.text;
     int rows = 0;
     int itemCount = 0;
     int n = 0;  // box edge of the question
     int* out = question;
     bool blankAfterRow = false;  // a blank line stands behind the last row
     bool mayBeRest = false;      // its rows may be left over from what came before (/K)
-    questionLine = 0;
-    questionBoxSize = 0;
+    r.questionLine = 0;
+    r.questionBoxSize = 0;
 
     while (rows < kMaxItems) {
-        if (lineHeld) {
-            lineHeld = false;  // counted and echoed when it was read
+        if (r.lineHeld) {
+            r.lineHeld = false;  // counted and echoed when it was read
         } else {
-            if (!readLine(file, line)) break;
-            ++readerLine;
-            if (runFlags & rfEcho) uerrmsg("===>%s", nullptr, quoted(line));
+            if (!readLine(file, line, r.line == 0, r.fileName)) break;
+            ++r.line;
+            if (r.echo) uerrmsg("===>%s", nullptr, quoted(line));
         }
         const char* text = line.text;
 
@@ -336,7 +296,7 @@ int readQuestion(FILE* file, int* question) {
         size_t token = 0;
         while (p[token] && !isBlank(p[token])) ++token;
         const int edge = oneLineEdge(token);
-        if (skipRows > 0) {
+        if (r.skipRows > 0) {
             // Passing over the rest of a broken question: its item lines
             // count down; a blank line ends the passing over, and so does a
             // one-line question, which is read at once.
@@ -344,32 +304,32 @@ int readQuestion(FILE* file, int* question) {
                 const char* q = p;
                 while (isBlank(*q)) ++q;
                 if (*q) {
-                    --skipRows;
+                    --r.skipRows;
                 } else {
-                    skipRows = 0;
-                    restCount = 0;
+                    r.skipRows = 0;
+                    r.restCount = 0;
                 }
                 continue;
             }
-            skipRows = 0;
+            r.skipRows = 0;
         }
         if (edge != 0) {
-            if (rows > 0 && keepGoing) {
+            if (rows > 0 && r.keepGoing) {
                 // A one-line question is never rows of the question in hand:
                 // that question ends short here and this line is read next.
-                lineHeld = true;
+                r.lineHeld = true;
                 break;
             }
             // A whole question on one line. Met inside a question of item
             // lines it lands at the write position; a larger question then
             // ends as short of lines, so what does not fit is not stored.
-            if (questionLine == 0) questionLine = readerLine;
+            if (r.questionLine == 0) r.questionLine = r.line;
             const int cells = edge * edge * edge * edge;
             long room = kMaxCells - (out - question);
             for (int i = 0; i < cells && i < room; ++i) out[i] = oneLineValue(p[i], edge);
             n = edge;
             rows = edge * edge;
-            restCount = 0;
+            r.restCount = 0;
             break;
         }
 
@@ -384,12 +344,12 @@ int readQuestion(FILE* file, int* question) {
         }
         if (count == 0) {
             if (rows == 0) {
-                restCount = 0;
-            } else if (keepGoing && rows % n != 0) {
+                r.restCount = 0;
+            } else if (r.keepGoing && rows % n != 0) {
                 // A blank line between bands is layout; anywhere else in a
                 // question rows are missing: the question ends here (/K),
                 // and the next line begins what comes next.
-                restCount = 0;
+                r.restCount = 0;
                 if (mayBeRest) {
                     // Rows right behind a question of their size, or behind
                     // a broken one, cut short: what was left over of that
@@ -399,8 +359,8 @@ int readQuestion(FILE* file, int* question) {
                     n = 0;
                     out = question;
                     mayBeRest = false;
-                    questionLine = 0;
-                    questionBoxSize = 0;
+                    r.questionLine = 0;
+                    r.questionBoxSize = 0;
                     continue;
                 }
                 break;
@@ -410,7 +370,7 @@ int readQuestion(FILE* file, int* question) {
             continue;
         }
 
-        if (questionLine == 0) questionLine = readerLine;
+        if (r.questionLine == 0) r.questionLine = r.line;
         if (itemCount == 0) {
             // A line that cannot begin a question is an error of its own;
             // a run that goes on reads on from the next line, whose rows,
@@ -418,41 +378,41 @@ int readQuestion(FILE* file, int* question) {
             // of the broken question.
             n = itemsEdge(count);
             if (n == 0) {
-                restCount = kAnyCount;
+                r.restCount = kAnyCount;
                 uerrquestion("Maxtrix size err,9 or 16 or 25 number per line is OK\n%s", jpMatrixSize, quoted(line));
             }
             itemCount = count;
-            questionBoxSize = n;
-            mayBeRest = restCount == kAnyCount || restCount == count;
-            restCount = 0;
+            r.questionBoxSize = n;
+            mayBeRest = r.restCount == kAnyCount || r.restCount == count;
+            r.restCount = 0;
         }
-        if (count != itemCount && keepGoing && blankAfterRow) {
+        if (count != itemCount && r.keepGoing && blankAfterRow) {
             // Behind a blank line, a row that does not fit begins what comes
             // next: the question in hand ends short here (/K).
-            lineHeld = true;
+            r.lineHeld = true;
             break;
         }
         if (count != itemCount) {
             // A run that goes on passes over the rest of this question: the
             // rows its first row announced, this one counted.
-            skipRows = itemCount - (rows + 1);
-            restCount = itemCount;
+            r.skipRows = itemCount - (rows + 1);
+            r.restCount = itemCount;
             uerrquestion("data cnt err(prev line is %d)\n%s", jpDataCount, itemCount, quoted(line));
         }
         for (int i = 0; i < count; ++i) *out++ = leadingNumber(items[i]);
         blankAfterRow = false;
         if (++rows == itemCount) {
-            restCount = itemCount;
+            r.restCount = itemCount;
             break;
         }
     }
 
     if (rows == 0) {
-        skipRows = 0;  // nothing left to pass over
+        r.skipRows = 0;  // nothing left to pass over
         return -1;
     }
     if (rows < itemCount) uerrquestion("required just %d line for each probrem data", nullptr, itemCount);
-    questionBoxSize = n;
+    r.questionBoxSize = n;
     setSize(n);
     return 0;
 }

@@ -25,11 +25,12 @@ const char* const kFieldNames[] = {"index",    "line",        "size",     "given
 struct RecordText {
     FILE* out;
     size_t used;
+    bool cut;  // the stream took less than it was given (a buffer that could not grow)
     char buf[8192];
 };
 
 void flushText(RecordText& t) {
-    if (t.used) std::fwrite(t.buf, 1, t.used, t.out);
+    if (t.used && std::fwrite(t.buf, 1, t.used, t.out) != t.used) t.cut = true;
     t.used = 0;
 }
 
@@ -290,10 +291,11 @@ void writeRecordHeader(FILE* out, char format, bool withSeed) {
     std::fputs("\r\n", out);
 }
 
-void writeRecord(FILE* out, char format, const QuestionRecord& r) {
+bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
     RecordText t;
     t.out = out;
     t.used = 0;
+    t.cut = false;
     if (format == 'c') {
         csvNumber(t, r.index);
         putChar(t, ',');
@@ -330,7 +332,7 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
         }
         putBytes(t, "\r\n", 2);
         flushText(t);
-        return;
+        return !t.cut;
     }
     putText(t, "{\"index\":");
     jsonNumber(t, r.index);
@@ -419,6 +421,7 @@ void writeRecord(FILE* out, char format, const QuestionRecord& r) {
     }
     putBytes(t, "}\n", 2);
     flushText(t);
+    return !t.cut;
 }
 
 void oneLineForm(const int* values, int n, char* out) {

@@ -42,7 +42,9 @@ void clearRecord(QuestionRecord& r);
 void writeRecordHeader(FILE* out, char format, bool withSeed = false);
 
 // Writes one record, ended by its line break (CRLF in CSV, LF in JSON).
-void writeRecord(FILE* out, char format, const QuestionRecord& r);
+// False when the stream took less than the whole record (an error or a
+// memory stream that could not grow: its error flag need not say so).
+bool writeRecord(FILE* out, char format, const QuestionRecord& r);
 
 // Fills the solve's fields of a record from the outcome of the solve of
 // the question read into question: size, givens, result, level, solutions

@@ -42,7 +42,6 @@ void resetRun() {
     redundancyDepth = 0;
     timeLimit = 0;
     progressInterval = 0;
-    resetReader();
     minimumGivens = 18;
     keepGoing = false;
     recordFormat = 0;

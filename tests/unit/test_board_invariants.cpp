@@ -46,14 +46,14 @@ struct Collection {
 int runCollection(const std::string& path, int limit, int flags, Tally& t) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return -1;
-    resetReader();
-    questionFileName = path.c_str();
+    auto reading = std::make_unique<ReaderState>();
+    startReading(*reading, path.c_str(), false, false);
     auto question = std::make_unique<int[]>(kMaxCells);
     auto board = std::make_unique<Board>();
     auto solver = std::make_unique<Solver>();
     Outcome outcome{};
     int done = 0;
-    while ((limit == 0 || done < limit) && readQuestion(f, question.get()) == 0) {
+    while ((limit == 0 || done < limit) && readQuestion(*reading, f, question.get()) == 0) {
         initSolver(*solver, boxSize);
         solver->out = nullptr;
         solver->timeLimit = 0;

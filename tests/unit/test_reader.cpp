@@ -20,6 +20,15 @@ using namespace testsupport;
 
 namespace {
 
+// The reading these tests do: one file's state at a time, as the command
+// line keeps it.
+ReaderState& reading() {
+    static ReaderState state;
+    return state;
+}
+void resetReader() { startReading(reading(), "", false, false); }
+int readQuestion(FILE* file, int* question) { return readQuestion(reading(), file, question); }
+
 // An in-memory question file; the text may hold NUL bytes.
 struct MemFile {
     std::string text;
@@ -259,7 +268,7 @@ TEST_F(Reader, EchoesEveryLineItReads) {
     FILE* capture = open_memstream(&buf, &size);
     ASSERT_NE(capture, nullptr);
     uerrmsginit("# ", capture);
-    runFlags |= rfEcho;
+    reading().echo = true;
     std::string text = bin("# c %s %d\r\n\r\n \t \n#x\0hidden\n") + nineRows() + "# after\n";
     MemFile f(text);
     ASSERT_EQ(readQuestion(f.file, q), 0);
@@ -358,13 +367,13 @@ TEST_F(Reader, OneLineLargeQuestionsReadLettersAsTenToTwentyFive) {
     expectSize(4);
     EXPECT_EQ(values(14), (std::vector<int>{1, 9, 10, 10, 16, 16, 17, 17, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(q[255], 0);
-    EXPECT_EQ(questionLine, 1);
+    EXPECT_EQ(reading().questionLine, 1);
     ASSERT_EQ(readQuestion(f.file, q), 0);
     expectSize(5);
     EXPECT_EQ(q[0], 25);
     EXPECT_EQ(q[1], 25);
     EXPECT_EQ(q[624], 7);
-    EXPECT_EQ(questionLine, 2);
+    EXPECT_EQ(reading().questionLine, 2);
     ASSERT_EQ(readQuestion(f.file, q), 0);
     expectSize(3);
     EXPECT_EQ(q[0], 0);  // a letter stays an empty cell in the 81-character form
@@ -391,16 +400,16 @@ TEST_F(Reader, PassingOverABrokenQuestionCountsItsRowsUpToABlankLineOrADigitStri
         SCOPED_TRACE(c.name);
         MemFile f(c.text);
         resetReader();
-        skipRows = c.skip;
+        reading().skipRows = c.skip;
         int rc = readQuestion(f.file, q);
-        EXPECT_EQ(skipRows, 0);
+        EXPECT_EQ(reading().skipRows, 0);
         if (c.firstValue < 0) {
             EXPECT_EQ(rc, -1);
             continue;
         }
         ASSERT_EQ(rc, 0);
         EXPECT_EQ(q[0], c.firstValue);
-        EXPECT_EQ(questionLine, c.line);
+        EXPECT_EQ(reading().questionLine, c.line);
     }
 }
 
@@ -426,22 +435,22 @@ std::vector<KeptQuestion> readKeepingGoing(const std::string& text) {
     got.clear();
     MemFile f(text);
     resetReader();
-    keepGoing = true;
+    reading().keepGoing = true;
     recovery.silent = true;
     recovery.utf8 = false;
     questionRecovery = &recovery;
     for (guard = 0; guard < 50; guard = guard + 1) {
         if (setjmp(recovery.jump) != 0) {
             std::string message = recovery.text;
-            got.push_back({questionLine, message.substr(0, message.find(','))});
+            got.push_back({reading().questionLine, message.substr(0, message.find(','))});
             continue;
         }
         if (readQuestion(f.file, data) != 0) break;
-        got.push_back({questionLine, std::to_string(sideSize) + "x" + std::to_string(sideSize) + " " +
+        got.push_back({reading().questionLine, std::to_string(sideSize) + "x" + std::to_string(sideSize) + " " +
                                          std::to_string(data[0])});
     }
     questionRecovery = nullptr;
-    keepGoing = false;
+    reading().keepGoing = false;
     return got;
 }
 

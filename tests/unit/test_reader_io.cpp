@@ -19,9 +19,18 @@ using namespace testsupport;
 
 namespace {
 
+// The reading these tests do: one file's state at a time, as the command
+// line keeps it.
+ReaderState& reading() {
+    static ReaderState state;
+    return state;
+}
+int readQuestion(FILE* file, int* question) { return readQuestion(reading(), file, question); }
+
 class ReaderInput : public ::testing::Test {
 protected:
     void SetUp() override {
+        startReading(reading(), "", false, false);
         runFlags = rfInitial & ~rfEcho;
         languageDecided = true;
         japaneseMode = false;
@@ -45,6 +54,7 @@ struct ReadOutcome {
 std::vector<ReadOutcome> readAll(const std::string& text) {
     std::string copy = text;
     FILE* f = fmemopen(&copy[0], copy.size(), "r");
+    startReading(reading(), "", false, false);
     std::vector<ReadOutcome> out;
     int q[kMaxCells];
     for (int i = 0; i < 4; ++i) {
@@ -140,7 +150,7 @@ TEST_F(ReaderInput, ALongLineReadsAsItsShortForm) {
 
 TEST_F(ReaderInput, ALongLineIsEchoedCutWithItsRealLength) {
     ChildResult r = runInChild([] {
-        runFlags |= rfEcho;
+        reading().echo = true;
         uerrmsginit("# ", stdout);
         std::string text = "#" + many('c', 19999) + "\r\n";
         FILE* f = fmemopen(&text[0], text.size(), "r");
@@ -155,7 +165,7 @@ TEST_F(ReaderInput, ALongLineIsEchoedCutWithItsRealLength) {
 TEST_F(ReaderInput, AReadThatFailsIsFatal) {
     ChildResult r = runInChild([] {
         uerrinit("# vok:v1.2: ", stdout);
-        questionFileName = "q.txt";
+        reading().fileName = "q.txt";
         FILE* f = fopencookie(nullptr, "r", {failingRead, nullptr, nullptr, nullptr});
         int q[kMaxCells];
         readQuestion(f, q);
