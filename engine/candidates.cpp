@@ -32,10 +32,10 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
 
 int m4(Board& b) {
     if (b.noSingleCell) return 0;
-    const int side = b.geo->side, cells = b.geo->cells;
+    const int cells = b.geo->cells;
     for (int i = 0; i < cells; ++i) {
         if (b.cells[i].ccntr == 1)
-            return fixByMask(i / side, i % side, b.cells[i].cmask, b, mcHard, mdSingle) != 0 ? -1 : 1;
+            return place(b, Placement{mdSingle, mcHard, i, 0, b.cells[i].cmask});
     }
     b.noSingleCell = 1;
     return 0;
@@ -43,9 +43,11 @@ int m4(Board& b) {
 
 int removeCandidates(Board& b, const Removal& r) {
     if (gathersProofs(b)) noteProof(b, r.proof);
-    const int side = b.geo->side;
-    for (int i = 0; i < r.count; ++i)
-        if (dropc(b, r.cells[i] / side, r.cells[i] % side, r.bits[i], r.method, r.code) == -1) return -1;
+    const Geometry& g = *b.geo;
+    for (int i = 0; i < r.count; ++i) {
+        const int cell = r.cells[i];
+        if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
+    }
     return 1;
 }
 
@@ -138,7 +140,7 @@ int m3Of(Board& b, int k) {
             const int last = 31 - __builtin_clz(at);
             const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
             if ((at & (at - 1)) == 0) {
-                return fix(row, col, k, b, mcHard, kind == lkRow ? mdHiddenRow : mdHiddenCol) != 0 ? -1 : 1;
+                return place(b, Placement{kind == lkRow ? mdHiddenRow : mdHiddenCol, mcHard, row * N + col, k, 0});
             }
             if ((at & ~(group << (last / BS * BS))) == 0) {
                 // m3s clears the rest of the box, when it holds the number.
@@ -165,7 +167,7 @@ int m3Of(Board& b, int k) {
         if (at == 0) continue;
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
-        if ((at & (at - 1)) == 0) return fix(row, col, k, b, mcHard, mdHiddenBox) != 0 ? -1 : 1;
+        if ((at & (at - 1)) == 0) return place(b, Placement{mdHiddenBox, mcHard, row * N + col, k, 0});
         // m3s clears the rest of the line, when it holds the number.
         if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) {
             int rc = m3s(b, m3sBoxRow, row, col, k);

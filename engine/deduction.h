@@ -1,13 +1,32 @@
-// A removal found by a method, as a value: the method, its proof and the
-// candidates it takes. The removal methods find them without writing the
-// Board; removeCandidates, one of the Board's two writing operations
-// (with fix), applies them.
+// Deductions found by the methods, as values. A placement: the method, the
+// cell and the number; its proof is worked out from the Board when it is
+// placed (engine/proof.h). A removal: the method, its proof and the
+// candidates it takes. The methods find them without writing the Board's
+// cells; place and removeCandidates, the Board's two writing operations
+// (fix and dropc underneath), apply them.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/board.h"
 #include "engine/outcome.h"
+
+struct Placement {
+    MethodId method;
+    int code;      // method code (level bits)
+    int cell;
+    int number;    // 1 .. side; 0: the highest number of mask
+    uint32_t mask;
+};
+
+// Places it (fix, or fixByMask for a number given by its mask): 1 when
+// placed, -1 when the placement found a contradiction.
+inline int place(Board& b, const Placement& p) {
+    const int row = b.geo->cellRow[p.cell], col = b.geo->cellCol[p.cell];
+    const int rc = p.number ? fix(row, col, p.number, b, p.code, p.method)
+                            : fixByMask(row, col, p.mask, b, p.code, p.method);
+    return rc != 0 ? -1 : 1;
+}
 
 const int kMaxTaken = 64;
 struct Removal {

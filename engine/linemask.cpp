@@ -3,6 +3,8 @@
 // keeps (lineOpen), with the loop bounds fixed per box size.
 #include "engine/linemask.h"
 
+#include "engine/deduction.h"
+
 #include <cstring>
 
 namespace {
@@ -31,8 +33,10 @@ inline uint32_t boxSingle3(const uint32_t* at) {
     return (o0 | o1 | o2) & ~many;
 }
 
+// The lowest of the numbers that has one open cell in a box, in the first
+// box that has it (the box's notes brought up to date first).
 template <int BS>
-int m2bOfSize(Board& b, uint32_t numbers) {
+bool findBoxPlace(Board& b, uint32_t numbers, Placement& found) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
     // The numbers with exactly one open cell in each box, seen again in the
@@ -64,7 +68,7 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     uint32_t any = 0;
     for (int x = 0; x < N; ++x) any |= b.boxSingle[x];
     any &= numbers;
-    if (any == 0) return 0;
+    if (any == 0) return false;
     // The lowest such number, in the first box that has it.
     const int k = lowestNumber(any);
     const uint32_t bit = numBit[k];
@@ -72,12 +76,16 @@ int m2bOfSize(Board& b, uint32_t numbers) {
     while (!(b.boxSingle[x] & bit)) ++x;
     for (int p = 0;; ++p) {
         const int i = b.geo->unitCells[lkBox][x][p];
-        if (open[i] & bit) return fix(i / N, i % N, k, b, mcEasy, mdBoxPlace) != 0 ? -1 : 1;
+        if (open[i] & bit) {
+            found = Placement{mdBoxPlace, mcEasy, i, k, 0};
+            return true;
+        }
     }
 }
 
+// The first cell, in cell order, that its lines leave one number.
 template <int BS>
-int m1xOfSize(Board& b) {
+bool findOnlyNumber(Board& b, Placement& found) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
     // Four cells at a time up to the first four that hold such a cell.
@@ -91,15 +99,18 @@ int m1xOfSize(Board& b) {
     }
     for (int i = start; i < N * N; ++i) {
         const uint32_t o = open[i];
-        if (o != 0 && (o & (o - 1)) == 0) return fixByMask(i / N, i % N, o, b, mcMedium, mdOnlyNumber) != 0 ? -1 : 1;
+        if (o != 0 && (o & (o - 1)) == 0) {
+            found = Placement{mdOnlyNumber, mcMedium, i, 0, o};
+            return true;
+        }
     }
-    return 0;
+    return false;
 }
 
-// m1x on 9 x 9: only the cells that a placement may have brought down to
-// one open number are looked at, in cell order; those found with none or
+// The same on 9 x 9: only the cells that a placement may have brought down
+// to one open number are looked at, in cell order; those found with none or
 // several leave the set.
-int m1x9(Board& b) {
+bool findOnlyNumber9(Board& b, Placement& found) {
     const uint32_t* open = opens(b);
     uint64_t dirty[2] = {b.singleDirty[0], b.singleDirty[1]};
     for (int w = 0; w < 2; ++w)
@@ -109,16 +120,19 @@ int m1x9(Board& b) {
             if (o != 0 && (o & (o - 1)) == 0) {
                 b.singleDirty[0] = dirty[0];
                 b.singleDirty[1] = dirty[1];
-                return fixByMask(i / 9, i % 9, o, b, mcMedium, mdOnlyNumber) != 0 ? -1 : 1;
+                found = Placement{mdOnlyNumber, mcMedium, i, 0, o};
+                return true;
             }
         }
     b.singleDirty[0] = 0;
     b.singleDirty[1] = 0;
-    return 0;
+    return false;
 }
 
+// The lowest of the numbers that has one open cell in a row (rows first),
+// or else in a column, in the first line that has it.
 template <int BS>
-int m2rcOfSize(Board& b, uint32_t numbers) {
+bool findLinePlace(Board& b, uint32_t numbers, Placement& found) {
     constexpr int N = BS * BS;
     const uint32_t* open = opens(b);
     // Per row and per column, the numbers with exactly one open cell there
@@ -161,7 +175,7 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
     }
     inRows &= numbers;
     inCols &= numbers;
-    if ((inRows | inCols) == 0) return 0;
+    if ((inRows | inCols) == 0) return false;
     // The lowest such number: rows before columns, the first line that has it.
     const int k = lowestNumber(inRows | inCols);
     const uint32_t bit = numBit[k];
@@ -172,7 +186,10 @@ int m2rcOfSize(Board& b, uint32_t numbers) {
     while (!(once[u] & ~twice[u] & bit)) ++u;
     for (int p = 0;; ++p) {
         const int i = b.geo->unitCells[kind][u][p];
-        if (open[i] & bit) return fix(i / N, i % N, k, b, mcMedium, kind == lkRow ? mdRowPlace : mdColPlace) != 0 ? -1 : 1;
+        if (open[i] & bit) {
+            found = Placement{kind == lkRow ? mdRowPlace : mdColPlace, mcMedium, i, k, 0};
+            return true;
+        }
     }
 }
 
@@ -193,7 +210,7 @@ int m1(Board& b) {
                 const int i = g.unitCells[kind][u][p];
                 Cell& cell = b.cells[i];
                 if (cell.num != 0) continue;
-                if (fixByMask(g.cellRow[i], g.cellCol[i], cell.cmask, b, mcEasy, methods[kind]) != 0) return -1;
+                if (place(b, Placement{methods[kind], mcEasy, i, 0, cell.cmask}) != 1) return -1;
                 ++placed;
             }
             left = b.nearFull[kind] & ~((2u << u) - 1);
@@ -203,32 +220,40 @@ int m1(Board& b) {
 }
 
 int m2bOf(Board& b, uint32_t numbers) {
+    Placement p;
+    bool found;
     switch (b.geo->edge) {
-    case 3: return m2bOfSize<3>(b, numbers);
-    case 4: return m2bOfSize<4>(b, numbers);
-    default: return m2bOfSize<5>(b, numbers);
+    case 3: found = findBoxPlace<3>(b, numbers, p); break;
+    case 4: found = findBoxPlace<4>(b, numbers, p); break;
+    default: found = findBoxPlace<5>(b, numbers, p); break;
     }
+    return found ? place(b, p) : 0;
 }
 
 int m1x(Board& b) {
+    Placement p;
+    bool found;
     switch (b.geo->edge) {
-    case 3: return m1x9(b);
-    case 4: return m1xOfSize<4>(b);
-    default: return m1xOfSize<5>(b);
+    case 3: found = findOnlyNumber9(b, p); break;
+    case 4: found = findOnlyNumber<4>(b, p); break;
+    default: found = findOnlyNumber<5>(b, p); break;
     }
+    return found ? place(b, p) : 0;
 }
 
 int m2rcOf(Board& b, uint32_t numbers) {
     // Nothing among all numbers, and no placement since: nothing again.
     if (b.rcSettled && b.opensValid) return 0;
-    int rc;
+    Placement p;
+    bool found;
     switch (b.geo->edge) {
-    case 3: rc = m2rcOfSize<3>(b, numbers); break;
-    case 4: rc = m2rcOfSize<4>(b, numbers); break;
-    default: rc = m2rcOfSize<5>(b, numbers); break;
+    case 3: found = findLinePlace<3>(b, numbers, p); break;
+    case 4: found = findLinePlace<4>(b, numbers, p); break;
+    default: found = findLinePlace<5>(b, numbers, p); break;
     }
-    if (rc == 0 && (numbers & b.geo->full) == b.geo->full) b.rcSettled = 1;
-    return rc;
+    if (found) return place(b, p);
+    if ((numbers & b.geo->full) == b.geo->full) b.rcSettled = 1;
+    return 0;
 }
 
 int lineMaskSingles(Board& b) {
