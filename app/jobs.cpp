@@ -237,7 +237,7 @@ ReadOutcome readJob(Worker& w, Job& job) {
     if (rc != 0) return roEnd;
     job.index = ++pool.read;
     job.line = pool.reader->questionLine;
-    job.edge = boxSize;
+    job.edge = pool.reader->questionBoxSize;
     job.readMs = msSince(job.start);
     return roQuestion;
 }

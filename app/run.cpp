@@ -74,10 +74,11 @@ void errorRecord(bool whileReading, const ReaderState& reader) {
     if (whileReading) {
         record.size = reader.questionBoxSize * reader.questionBoxSize;
     } else {
-        record.size = sideSize;
-        record.givens = countGivens(geometryOf(boxSize), questionData);
+        const int edge = reader.questionBoxSize;
+        record.size = edge * edge;
+        record.givens = countGivens(geometryOf(edge), questionData);
         record.trials = defaultSolver().trialCount;
-        oneLineForm(questionData, boxSize, record.question);
+        oneLineForm(questionData, edge, record.question);
     }
     std::snprintf(record.message, sizeof record.message, "%s", recovery.text);
 }
@@ -112,6 +113,7 @@ void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
         if (readQuestion(reader, file, questionData) != 0) break;
         loop.reading = false;
         ++loop.read;
+        solver.geo = &geometryOf(reader.questionBoxSize);  // the size of the question read
         int solveFlags = static_cast<int>(runFlags & rfSolveMask);
         int result = solveQuestion(solver, solveFlags, questionData, board);
         if (result != 0) ++loop.failed;
@@ -150,7 +152,7 @@ int solveFile(const char* fileName) {
         recordOut = openRecordOutput();
     }
 
-    // The command line's solver: the reader sets its size for each question.
+    // The command line's solver, sized for each question as it is read.
     Solver& solver = defaultSolver();
     solver.minimumGivens = minimumGivens;
     solver.timeLimit = timeLimit;

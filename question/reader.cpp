@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/board.h"
+#include "engine/geometry.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
 
@@ -413,6 +413,5 @@ int readQuestion(ReaderState& r, FILE* file, int* question) {
     }
     if (rows < itemCount) uerrquestion("required just %d line for each probrem data", nullptr, itemCount);
     r.questionBoxSize = n;
-    setSize(n);
     return 0;
 }

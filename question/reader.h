@@ -68,7 +68,7 @@ struct ReaderState {
 void startReading(ReaderState& r, const char* fileName, bool echo, bool keepGoing);
 
 // Reads the next question of the open file into question (room for 625
-// values) and sets the size globals. Returns 0 for a question, -1 at the end
+// values; its box edge in r.questionBoxSize). Returns 0 for a question, -1 at the end
 // of the file. Shape errors and a failing read end the run (with /K, the
 // question alone). Lines of any length are read whole in bounded room.
 int readQuestion(ReaderState& r, FILE* file, int* question);

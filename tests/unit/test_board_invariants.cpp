@@ -54,7 +54,7 @@ int runCollection(const std::string& path, int limit, int flags, Tally& t) {
     Outcome outcome{};
     int done = 0;
     while ((limit == 0 || done < limit) && readQuestion(*reading, f, question.get()) == 0) {
-        initSolver(*solver, boxSize);
+        initSolver(*solver, reading->questionBoxSize);
         solver->out = nullptr;
         solver->timeLimit = 0;
         solver->minimumGivens = 17;

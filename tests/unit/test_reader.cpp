@@ -28,6 +28,8 @@ ReaderState& reading() {
 }
 void resetReader() { startReading(reading(), "", false, false); }
 int readQuestion(FILE* file, int* question) { return readQuestion(reading(), file, question); }
+// The side of the question read last.
+int side() { return reading().questionBoxSize * reading().questionBoxSize; }
 
 // An in-memory question file; the text may hold NUL bytes.
 struct MemFile {
@@ -98,12 +100,7 @@ protected:
 };
 
 void expectSize(int n) {
-    EXPECT_EQ(boxSize, n);
-    EXPECT_EQ(sideSize, n * n);
-    EXPECT_EQ(cellCount, n * n * n * n);
-    EXPECT_EQ(boxRowSkip, n * n - n);
-    EXPECT_EQ(lastIndex, n * n - 1);
-    EXPECT_EQ(fullMask, static_cast<uint32_t>((1ull << (n * n)) - 1));
+    EXPECT_EQ(reading().questionBoxSize, n);
 }
 
 }  // namespace
@@ -446,7 +443,7 @@ std::vector<KeptQuestion> readKeepingGoing(const std::string& text) {
             continue;
         }
         if (readQuestion(f.file, data) != 0) break;
-        got.push_back({reading().questionLine, std::to_string(sideSize) + "x" + std::to_string(sideSize) + " " +
+        got.push_back({reading().questionLine, std::to_string(side()) + "x" + std::to_string(side()) + " " +
                                          std::to_string(data[0])});
     }
     questionRecovery = nullptr;

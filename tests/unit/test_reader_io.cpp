@@ -59,7 +59,8 @@ std::vector<ReadOutcome> readAll(const std::string& text) {
     int q[kMaxCells];
     for (int i = 0; i < 4; ++i) {
         int rc = readQuestion(f, q);
-        out.push_back({rc, rc == 0 ? sideSize : 0, rc == 0 ? std::vector<int>(q, q + cellCount) : std::vector<int>()});
+        const int side = reading().questionBoxSize * reading().questionBoxSize;
+        out.push_back({rc, rc == 0 ? side : 0, rc == 0 ? std::vector<int>(q, q + side * side) : std::vector<int>()});
         if (rc != 0) break;
     }
     std::fclose(f);
@@ -186,7 +187,7 @@ TEST_F(ReaderInput, AHugeLineNeedsNoMemory) {
         limitAddressSpace();
         int q[kMaxCells];
         int rc = readQuestion(f, q);
-        std::printf("%d %d %d %d", rc, sideSize, q[0], q[80]);
+        std::printf("%d %d %d %d", rc, reading().questionBoxSize * reading().questionBoxSize, q[0], q[80]);
     });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "0 9 1 8");
