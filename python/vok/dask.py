@@ -87,7 +87,10 @@ def solve_files(paths_or_glob, client=None, *, partition_size=1000, keep_going=F
 
     Computing the bag gives the records of all files, file after file, in
     the order of each file. Without keep_going a question that the command
-    line refuses makes the computation raise vok.Error.
+    line refuses makes the computation raise vok.Error; the partitions are
+    solved at the same time, so with several such questions it is the
+    error of whichever partition fails first, where the command line stops
+    at the first of them (keep_going gives each as its error record).
     """
     if partition_size < 1:
         raise ValueError("partition_size is 1 or more")
