@@ -7,7 +7,7 @@ from dask.distributed import Client, LocalCluster
 
 import vok
 import vok.dask
-from conftest import run_cli, sample_lines, without_ms
+from conftest import run_cli, without_ms
 
 
 @pytest.fixture(scope="module")
@@ -18,26 +18,24 @@ def client():
         yield client
 
 
-@pytest.fixture(scope="module")
-def hardest(corpus, tmp_path_factory):
-    """forum_hardest_1905_11plus, a sample of it for CI: its first 500
-    questions and every 16th after them (3,517 in all)."""
-    lines = sample_lines(os.path.join(corpus, "forum_hardest_1905_11plus.txt"), 500, 16)
-    path = tmp_path_factory.mktemp("hardest") / "hardest_sample.txt"
-    path.write_bytes(b"".join(lines))
-    return str(path)
-
-
-def test_local_cluster_gives_the_command_lines_records(client, hardest):
-    expected, err, status = run_cli(hardest, "/J2")
+def test_local_cluster_gives_the_command_lines_records(client, corpus):
+    # The whole of forum_hardest_1905_11plus: 48,766 hard questions.
+    path = os.path.join(corpus, "forum_hardest_1905_11plus.txt")
+    expected, err, status = run_cli(path, "/J2")
     assert status == 0, err
-    bag = vok.dask.solve_files(hardest, client, partition_size=400)
-    assert bag.npartitions == 9
+    bag = vok.dask.solve_files(path, client, partition_size=2000)
+    assert bag.npartitions == 25
     got = bag.compute()
-    assert len(got) == len(expected) == 3517
+    assert len(got) == len(expected) == 48766
     assert without_ms(got) == without_ms(expected)
-    # Every one of these is solved, by a single answer.
-    assert {r["result"] for r in got} == {"solved"} and {r["solutions"] for r in got} == {1}
+    # Against the collection's truth: one solution each, and the answers of
+    # the solved ones are the known ones.
+    with open(os.path.join(corpus, "forum_hardest_1905_11plus.truth")) as f:
+        truth = [line.split() for line in f]
+    assert [r["solutions"] for r in got] == [int(t[3]) for t in truth]
+    solved = [r for r in got if r["result"] == "solved"]
+    assert len(solved) > 48000
+    assert all(r["solution"] == truth[r["index"] - 1][4] for r in solved)
 
 
 def test_files_by_glob_in_order_with_options(client, corpus, tmp_path):
