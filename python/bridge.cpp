@@ -122,7 +122,8 @@ void bridgeInit() {
 }
 
 long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long count,
-                std::vector<BridgeQuestion>& out, BridgeError& fatal) {
+                std::vector<BridgeQuestion>& out, BridgeError& fatal, const BridgeMark* from, long markEvery,
+                std::vector<BridgeMark>* marks) {
     std::lock_guard<std::mutex> hold(readerLock);
     static Guard guard;
     static int values[kMaxCells];
@@ -130,6 +131,18 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
     keepGoing = keepOn;
     resetReader();
     long items = 0;
+    long nextMark = markEvery;
+    if (from) {
+        if (std::fseek(file, from->offset, SEEK_SET) != 0) {
+            fatal.set = true;
+            fatal.message = std::string(name) + " Read failed";
+            fatal.status = kExitFatal;
+            return 0;
+        }
+        readerLine = from->line;
+        items = from->items;
+        nextMark = items + markEvery;
+    }
     for (;;) {
         if (count >= 0 && items >= first - 1 + count) break;
         const int rc = guardedRead(guard, file, values);
@@ -153,6 +166,15 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
             out.push_back(std::move(q));
         }
         if (rc == rdError && !keepOn) break;
+        if (marks && rc == rdQuestion && items >= nextMark) {
+            // After a whole question the reader holds nothing back.
+            BridgeMark mark;
+            mark.items = items;
+            mark.offset = std::ftell(file);
+            mark.line = readerLine;
+            if (mark.offset >= 0) marks->push_back(mark);
+            nextMark = items + markEvery;
+        }
     }
     keepGoing = false;
     questionFileName = "";
@@ -160,7 +182,8 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
 }
 
 long bridgeReadSource(const std::string& source, bool isPath, bool keepOn, long first, long count,
-                      std::vector<BridgeQuestion>& out, BridgeError& fatal) {
+                      std::vector<BridgeQuestion>& out, BridgeError& fatal, const BridgeMark* from, long markEvery,
+                      std::vector<BridgeMark>* marks) {
     if (!isPath) {
         if (source.empty()) return 0;
         std::FILE* file = fmemopen(const_cast<char*>(source.data()), source.size(), "rb");
@@ -170,7 +193,7 @@ long bridgeReadSource(const std::string& source, bool isPath, bool keepOn, long 
             fatal.status = kExitHeapExhausted;
             return 0;
         }
-        const long items = bridgeRead("-", file, keepOn, first, count, out, fatal);
+        const long items = bridgeRead("-", file, keepOn, first, count, out, fatal, from, markEvery, marks);
         std::fclose(file);
         return items;
     }
@@ -191,7 +214,7 @@ long bridgeReadSource(const std::string& source, bool isPath, bool keepOn, long 
         fatal.status = kExitFatal;
         return 0;
     }
-    const long items = bridgeRead(source.c_str(), file, keepOn, first, count, out, fatal);
+    const long items = bridgeRead(source.c_str(), file, keepOn, first, count, out, fatal, from, markEvery, marks);
     std::fclose(file);
     return items;
 }

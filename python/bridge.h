@@ -29,19 +29,33 @@ struct BridgeError {
     int status = 0;
 };
 
+// A place in a file where reading can start again as if it had read
+// everything before: the byte offset and line number after a question that
+// was read whole (nothing is held back or passed over there), and the number
+// of items before it.
+struct BridgeMark {
+    long items = 0;
+    long offset = 0;
+    long line = 0;
+};
+
 // Reads the questions of an open file, as `vok FILE` reads them (with /K
 // when keepGoing: a question that cannot be read becomes an item with its
 // error and reading goes on). Items are numbered from 1 in file order; those
 // numbered first .. first + count - 1 are appended to out (count < 0: all
 // from first). Without keepGoing reading stops at the first bad question,
 // which is the last item. A failing read sets fatal. name is the file's
-// name in messages. Returns the number of items read. Serialised: one read
-// at a time in the process.
+// name in messages. With from, reading starts at that mark (the file must
+// be seekable); with marks, a mark is noted after the first good question
+// at or past every markEvery items. Returns the number of items read (the
+// mark's included). Serialised: one read at a time in the process.
 long bridgeRead(const char* name, std::FILE* file, bool keepGoing, long first, long count,
-                std::vector<BridgeQuestion>& out, BridgeError& fatal);
-// The same on a text (a path opened by name when isPath).
+                std::vector<BridgeQuestion>& out, BridgeError& fatal, const BridgeMark* from = nullptr,
+                long markEvery = 0, std::vector<BridgeMark>* marks = nullptr);
+// The same on a text, or on the file of that name when isPath.
 long bridgeReadSource(const std::string& source, bool isPath, bool keepGoing, long first, long count,
-                      std::vector<BridgeQuestion>& out, BridgeError& fatal);
+                      std::vector<BridgeQuestion>& out, BridgeError& fatal, const BridgeMark* from = nullptr,
+                      long markEvery = 0, std::vector<BridgeMark>* marks = nullptr);
 
 // What the command line's options make of a solve.
 struct BridgeOptions {

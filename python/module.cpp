@@ -166,23 +166,38 @@ py::str solveMany(const py::iterable& questions, int jobs, bool steps, int redun
 }
 
 // The items of a source from number first on (count of them, or all when
-// count < 0): the questions, the error that stopped the reading (or None)
-// and the number of items read.
-py::tuple readSource(const py::object& source, bool isPath, bool keepGoing, long first, long count) {
+// count < 0), starting at the mark `start` (items, offset, line) when one is
+// given: the questions, the error that stopped the reading (or None), the
+// number of items read, and with markEvery the marks noted on the way.
+py::tuple readSource(const py::object& source, bool isPath, bool keepGoing, long first, long count,
+                     const py::object& start, long markEvery) {
     std::string data = py::isinstance<py::bytes>(source) ? std::string(source.cast<py::bytes>())
                                                           : source.cast<std::string>();
+    BridgeMark from;
+    const bool hasStart = !start.is_none();
+    if (hasStart) {
+        const py::tuple t = start.cast<py::tuple>();
+        if (t.size() != 3) throw py::value_error("a mark is (items, offset, line)");
+        from.items = t[0].cast<long>();
+        from.offset = t[1].cast<long>();
+        from.line = t[2].cast<long>();
+    }
     std::vector<BridgeQuestion> items;
+    std::vector<BridgeMark> marks;
     BridgeError fatal;
     long read;
     {
         py::gil_scoped_release free;
-        read = bridgeReadSource(data, isPath, keepGoing, first, count, items, fatal);
+        read = bridgeReadSource(data, isPath, keepGoing, first, count, items, fatal, hasStart ? &from : nullptr,
+                                markEvery, markEvery > 0 ? &marks : nullptr);
     }
     py::list questions;
     for (BridgeQuestion& q : items) questions.append(py::cast(std::move(q)));
     py::object error = py::none();
     if (fatal.set) error = py::make_tuple(text(fatal.message), fatal.status);
-    return py::make_tuple(questions, error, read);
+    py::list noted;
+    for (const BridgeMark& m : marks) noted.append(py::make_tuple(m.items, m.offset, m.line));
+    return py::make_tuple(questions, error, read, noted);
 }
 
 py::tuple generate(int count, int level, int box, int symmetry, py::object seed) {
@@ -319,7 +334,7 @@ Attributes:
     m.def("solve_many", &solveMany, py::arg("questions"), py::arg("jobs"), py::arg("steps"), py::arg("redundancy"),
           py::arg("min_givens"), py::arg("time_limit"), py::arg("keep_going"));
     m.def("read", &readSource, py::arg("source"), py::arg("is_path"), py::arg("keep_going"), py::arg("first"),
-          py::arg("count"));
+          py::arg("count"), py::arg("start") = py::none(), py::arg("mark_every") = 0);
     m.def("generate", &generate, py::arg("count"), py::arg("level"), py::arg("box"), py::arg("symmetry"),
           py::arg("seed"));
     m.def("processors", &bridgeProcessors);

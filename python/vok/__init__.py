@@ -124,9 +124,12 @@ def _source(path_or_text):
     raise TypeError("read() takes a path or a text, not %s" % type(path_or_text).__name__)
 
 
-def _read_range(path_or_text, keep_going, first, count):
+def _read_range(path_or_text, keep_going, first, count, start=None, mark_every=0):
+    """(questions, error, items read, marks) of the items first .. first +
+    count - 1 (count < 0: to the end), reading from the mark start (items,
+    offset, line) when given, noting a mark about every mark_every items."""
     data, is_path = _source(path_or_text)
-    return _vok.read(data, is_path, keep_going, first, count)
+    return _vok.read(data, is_path, keep_going, first, count, start, mark_every)
 
 
 def read(path_or_text, keep_going=False):
@@ -146,7 +149,7 @@ def read(path_or_text, keep_going=False):
     there. A file that cannot be opened raises vok.Error ("... Open
     failed"). The whole input is read at the first question.
     """
-    questions, error, _ = _read_range(path_or_text, keep_going, 1, -1)
+    questions, error, _, _ = _read_range(path_or_text, keep_going, 1, -1)
     for question in questions:
         if question.error is not None and not keep_going:
             raise Error(question.error, 8)

@@ -1,9 +1,12 @@
 """Question files spread over a Dask cluster.
 
-solve_files() cuts each question file into partitions of questions (by
-their numbers in the file) and solves each partition in a task of its own:
-the task reads its file with vok's reader (as the command line reads it,
-so the records' index and line are those of the file) and solves its
+solve_files() cuts each question file into partitions of questions and
+solves each partition in a task of its own. A first task per file reads it
+with vok's reader and notes where partitions can start (after a question
+read whole, about every partition_size questions: the byte offset, the
+line and the count of questions before); each partition's task reads its
+part from there with the same reader (so the records' index and line are
+those of the file, as the command line reads it) and solves its
 questions. The result is a dask.bag of records, each the dict that
 vok.solve gives, equal to the records of `vok FILE /Oj` (the same options)
 but for "ms". The files are read where the tasks run: on a cluster of
@@ -33,7 +36,7 @@ from . import Error, _read_range, solve_many
 
 __all__ = ["solve_files", "question_count"]
 
-# Reads everything from the first item on, keeps nothing: the item count.
+# Reads everything, keeps no question: the item count.
 _NOTHING = 2**62
 
 
@@ -59,14 +62,23 @@ def question_count(path, keep_going=False):
     """The questions of a file as the reader counts them (with keep_going,
     those that cannot be read among them; without, up to and including the
     first of them)."""
-    _, error, count = _read_range(_os.fspath(path), keep_going, _NOTHING, -1)
+    return _plan(_os.fspath(path), keep_going, 0)[0]
+
+
+def _plan(path, keep_going, every):
+    """The item count of a file and the places to start its partitions: a
+    mark (items before, byte offset, line) after a whole question about
+    every `every` items, where the reader can start again as if it had read
+    all before."""
+    _, error, count, marks = _read_range(path, keep_going, _NOTHING, -1, None, every)
     if error is not None:
         raise Error(*error)
-    return count
+    return count, marks
 
 
-def _solve_partition(path, first, count, options):
-    questions, error, _ = _read_range(path, options["keep_going"], first, count)
+def _solve_partition(path, start, count, options):
+    first = start[0] + 1 if start else 1
+    questions, error, _, _ = _read_range(path, options["keep_going"], first, count, start)
     if error is not None:
         raise Error(*error)
     return solve_many(questions, jobs=1, **options)
@@ -79,9 +91,10 @@ def solve_files(paths_or_glob, client=None, *, partition_size=1000, keep_going=F
     paths_or_glob: a path, a glob pattern ("data/*.txt"), or a list of them;
         the files are taken in the order given (a pattern's matches sorted).
     client: a dask.distributed Client; None uses Dask's current scheduler
-        (the Client made last, if any). The questions are counted at once,
-        in one task per file; the solving runs when the bag is computed.
-    partition_size: questions per partition (task).
+        (the Client made last, if any). The files are planned at once, in
+        one task per file; the solving runs when the bag is computed.
+    partition_size: questions per partition (task), about: a partition
+        starts after a question that was read whole.
     keep_going, steps, redundancy, min_givens, time_limit: as for
         vok.solve (keep_going also as /K for the reading).
 
@@ -97,16 +110,20 @@ def solve_files(paths_or_glob, client=None, *, partition_size=1000, keep_going=F
     paths = _paths(paths_or_glob)
     options = dict(keep_going=keep_going, steps=steps, redundancy=redundancy, min_givens=min_givens,
                    time_limit=time_limit)
-    counting = [_dask.delayed(question_count, pure=True)(path, keep_going) for path in paths]
+    planning = [_dask.delayed(_plan, pure=True)(path, keep_going, partition_size) for path in paths]
     if client is not None:
-        counts = client.gather(client.compute(counting))
+        plans = client.gather(client.compute(planning))
     else:
-        counts = _dask.compute(*counting)
+        plans = _dask.compute(*planning)
     parts = []
-    for path, count in zip(paths, counts):
-        for first in range(1, count + 1, partition_size):
-            size = min(partition_size, count + 1 - first)
-            parts.append(_dask.delayed(_solve_partition, pure=True)(path, first, size, options))
+    for path, (count, marks) in zip(paths, plans):
+        # Each partition reads from its mark on: the file is read once over.
+        starts = [None] + [tuple(mark) for mark in marks if mark[0] < count]
+        for k, start in enumerate(starts):
+            before = start[0] if start else 0
+            after = starts[k + 1][0] if k + 1 < len(starts) else count
+            if after > before:
+                parts.append(_dask.delayed(_solve_partition, pure=True)(path, start, after - before, options))
     if not parts:
         return _bag.from_sequence([], npartitions=1)
     return _bag.from_delayed(parts)

@@ -4,6 +4,9 @@
 // Run under the thread sanitizer in CI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,42 @@ TEST_F(BridgeTest, ReadsARangeOfItems) {
     questions.clear();
     EXPECT_EQ(bridgeReadSource(kQuestions, false, true, 1000, -1, questions, fatal), 7);
     EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(BridgeTest, ReadingFromAMarkReadsWhatReadingOnReads) {
+    char path[] = "/tmp/vok_bridge_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::FILE* f = fdopen(fd, "w");
+    // Rows with comments between bands, and the damaged questions.
+    std::fputs("5 3 _ _ 7 _ _ _ _\n6 _ _ 1 9 5 _ _ _\n_ 9 8 _ _ _ _ 6 _\n#====\n8 _ _ _ 6 _ _ _ 3\n"
+               "4 _ _ 8 _ 3 _ _ 1\n7 _ _ _ 2 _ _ _ 6\n\n#====\n_ 6 _ _ _ _ 2 8 _\n_ _ _ 4 1 9 _ _ 5\n"
+               "_ _ _ _ 8 _ _ 7 9\n",
+               f);
+    std::fputs(kQuestions, f);
+    std::fclose(f);
+    std::vector<BridgeQuestion> all;
+    std::vector<BridgeMark> marks;
+    BridgeError fatal;
+    EXPECT_EQ(bridgeReadSource(path, true, true, 1, -1, all, fatal, nullptr, 1, &marks), 8);
+    // A mark after every question read whole: not after item 7, the row of
+    // five items.
+    std::vector<long> after;
+    for (const BridgeMark& mark : marks) after.push_back(mark.items);
+    EXPECT_EQ(after, (std::vector<long>{1, 2, 3, 4, 5, 6, 8}));
+    EXPECT_EQ(marks[0].line, 12);
+    for (const BridgeMark& mark : marks) {
+        std::vector<BridgeQuestion> part;
+        EXPECT_EQ(bridgeReadSource(path, true, true, mark.items + 1, 2, part, fatal, &mark),
+                  std::min<long>(mark.items + 2, 8));
+        for (const BridgeQuestion& q : part) {
+            const BridgeQuestion& whole = all[static_cast<size_t>(q.index - 1)];
+            EXPECT_EQ(q.values, whole.values);
+            EXPECT_EQ(q.line, whole.line);
+            EXPECT_EQ(q.error, whole.error);
+        }
+    }
+    std::remove(path);
 }
 
 TEST_F(BridgeTest, GeneratesAsTheCommandLineDoes) {
