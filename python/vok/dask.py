@@ -84,7 +84,7 @@ def _solve_partition(path, start, count, options):
     return solve_many(questions, jobs=1, **options)
 
 
-def solve_files(paths_or_glob, client=None, *, partition_size=1000, keep_going=False, steps=False,
+def solve_files(paths_or_glob, client=None, *, partition_size=2000, keep_going=False, steps=False,
                 redundancy=0, min_givens=18, time_limit=0):
     """Solves the question files on a Dask cluster; returns a dask.bag of records.
 
