@@ -13,10 +13,14 @@ alternate within each repeat; the median of the repeats is shown):
          (easy to hardest, 9 x 9 to 25 x 25; up to 90 of each, the rest
          from all of them) and 100 made by vok.generate (seed 2026), one
          question a line in the one-line form.
-  dask   vok.dask.solve_files(FILE).compute() on a LocalCluster of 2 worker
-         processes against one of 1 worker (one thread each): questions
-         per second of each and the ratio; the clusters' start is not
-         timed.
+  dask   vok.dask.solve_files(FILE) on a LocalCluster of 2 worker processes
+         against one of 1 worker (one thread each): questions per second
+         of each and the ratio, once with every record gathered into this
+         process (.compute()) and once with the records left on the
+         workers, which send back only the count of each result; the
+         clusters' start is not timed. Beside them, what the machine gives
+         two processes at the moment: `vok FILE /Oj` against two runs of it
+         at once on the halves of FILE.
 
 The module's times run from the call to the records in hand (the dicts);
 the command line's from its start to its end, with standard output to a
@@ -148,25 +152,51 @@ def measure_loop(binary, folder, repeats):
     return same
 
 
-def measure_dask(path, repeats):
+def measure_dask(binary, path, folder, repeats):
     from dask.distributed import Client, LocalCluster
     import vok.dask
 
+    # Two runs: every record gathered into this process, and the records
+    # kept on the workers, which send back the count of each result.
+    runs = {"gathered": lambda client: len(vok.dask.solve_files(path, client).compute()),
+            "counted": lambda client: sum(vok.dask.solve_files(path, client).pluck("result").frequencies()
+                                          .compute()[0][1:])}
     times = {}
     count = 0
     for workers in (1, 2):
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, dashboard_address=None,
                           silence_logs=40) as cluster, Client(cluster) as client:
-            runs = []
-            for _ in range(repeats):
-                start = time.perf_counter()
-                records = vok.dask.solve_files(path, client).compute()
-                runs.append(time.perf_counter() - start)
-            count = len(records)
-            times[workers] = statistics.median(runs)
-    one, two = count / times[1], count / times[2]
-    print("dask  %d questions: 1 worker %.2f s (%.0f a second), 2 workers %.2f s (%.0f a second), ratio %.2f "
-          "(goal 1.6)" % (count, times[1], one, times[2], two, two / one))
+            for name, run in runs.items():
+                seconds = []
+                for _ in range(repeats):
+                    start = time.perf_counter()
+                    run(client)
+                    seconds.append(time.perf_counter() - start)
+                times[name, workers] = statistics.median(seconds)
+            count = len(vok.dask.solve_files(path, client).pluck("index").compute())
+    # What the machine gives two processes at the moment: the command line
+    # on the whole file against two of it at once, each on one half.
+    with open(path, "rb") as f:
+        lines = f.read().splitlines(keepends=True)
+    halves = [os.path.join(folder, "half%d.txt" % k) for k in (0, 1)]
+    for k, half in enumerate(halves):
+        with open(half, "wb") as f:
+            f.writelines(lines[k * len(lines) // 2:(k + 1) * len(lines) // 2])
+    whole, both = [], []
+    for _ in range(repeats):
+        whole.append(cli(binary, path)[0])
+        start = time.perf_counter()
+        procs = [subprocess.Popen([binary, half, "/Oj"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                  stdin=subprocess.DEVNULL) for half in halves]
+        for proc in procs:
+            proc.wait()
+        both.append(time.perf_counter() - start)
+    print("dask  the machine: vok /Oj on the whole %.2f s, two at once on its halves %.2f s, ratio %.2f" % (
+        statistics.median(whole), statistics.median(both), statistics.median(whole) / statistics.median(both)))
+    for name in runs:
+        one, two = count / times[name, 1], count / times[name, 2]
+        print("dask  %d questions, records %s: 1 worker %.2f s (%.0f a second), 2 workers %.2f s (%.0f a second), "
+              "ratio %.2f (goal 1.6)" % (count, name, times[name, 1], one, times[name, 2], two, two / one))
     return True
 
 
@@ -187,7 +217,7 @@ def main():
         if not opts.only or "many" in opts.only:
             ok &= measure_many(opts.vok, path, opts.repeats)
         if not opts.only or "dask" in opts.only:
-            ok &= measure_dask(path, opts.repeats)
+            ok &= measure_dask(opts.vok, path, folder, opts.repeats)
     print("load average %s" % load_average())
     return 0 if ok else 1
 
