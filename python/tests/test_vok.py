@@ -288,15 +288,18 @@ def test_solves_in_python_threads_at_once(corpus):
     assert [r["question"] for r in batches[0] + batches[1]] == [r["question"] for r in alone]
 
 
-def test_keyboard_interrupt_stops_solve_many(corpus):
-    questions = list(vok.read(os.path.join(corpus, "forum_hardest_1905_11plus.txt")))[:20000]
-    timer = threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT))
+@pytest.mark.parametrize("jobs", [1, 2])
+def test_keyboard_interrupt_stops_solve_many(corpus, jobs):
+    # Four times the 48,766 hard questions: more than 12 seconds of work on
+    # two fast processors (twice that on one), so the signal comes long
+    # before the end.
+    questions = list(vok.read(os.path.join(corpus, "forum_hardest_1905_11plus.txt"))) * 4
+    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
     start = time.monotonic()
     timer.start()
     with pytest.raises(KeyboardInterrupt):
-        vok.solve_many(questions, jobs=2)
-    # 20,000 hard questions take tens of seconds; the stop comes with the
-    # questions in hand.
+        vok.solve_many(questions, jobs=jobs)
+    # The stop comes with the questions in hand.
     assert time.monotonic() - start < 10
     timer.join()
     assert vok.solve(EXAMPLE)["solution"] == ANSWER
