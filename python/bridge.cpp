@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <clocale>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,12 @@ void bridgeInit() {
     uerrmutealert();
     // Records are read without the echo of the lines (as /Oj reads them).
     runFlags &= ~rfEcho;
+    // Learning the language looks at the environment's locale and leaves
+    // the "C" one behind: the interpreter's own is put back.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = current ? current : "C";
     uerrdecidelanguage();
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long count,

@@ -7,6 +7,7 @@ import os
 import pickle
 import signal
 import subprocess
+import sys
 import threading
 import time
 
@@ -367,3 +368,13 @@ def test_documentation():
         assert name in text
         assert getattr(vok, name).__doc__
     assert EXAMPLE in vok.__doc__
+
+
+def test_import_leaves_the_interpreters_locale():
+    # The module learns the language from the environment's locale; the
+    # interpreter's character type locale is the same after the import.
+    code = ("import locale; before = locale.setlocale(locale.LC_CTYPE); import vok; "
+            "print(before == locale.setlocale(locale.LC_CTYPE) != 'C')")
+    r = subprocess.run([sys.executable, "-c", code], capture_output=True,
+                       env=dict(os.environ, LC_ALL="C.UTF-8"))
+    assert r.stdout == b"True\n", r.stderr
