@@ -428,6 +428,7 @@ struct Batch {
     std::atomic<long> next{0};
     std::atomic<long> firstFailed{-1};
     std::atomic<bool> stop{false};
+    std::atomic<bool>* done = nullptr;
     int threads = 0;
     int running = 0;  // under the pool's lock
 };
@@ -446,10 +447,12 @@ void work(Batch& b) {
         if (i >= count) break;
         // Without /K nothing after the first failed question is wanted.
         const long failed = b.firstFailed.load();
-        if (!b.options->keepGoing && failed >= 0 && i > failed) continue;
-        if (!bridgeSolve((*b.questions)[static_cast<size_t>(i)], *b.options, (*b.json)[static_cast<size_t>(i)],
-                         (*b.errors)[static_cast<size_t>(i)]))
-            noteFailed(b, i);
+        if (b.options->keepGoing || failed < 0 || i < failed) {
+            if (!bridgeSolve((*b.questions)[static_cast<size_t>(i)], *b.options, (*b.json)[static_cast<size_t>(i)],
+                             (*b.errors)[static_cast<size_t>(i)]))
+                noteFailed(b, i);
+        }
+        if (b.done) b.done[i].store(true, std::memory_order_release);
     }
 }
 
@@ -490,7 +493,7 @@ void poolThread(int id) {
 
 long bridgeSolveMany(const std::vector<BridgeQuestion>& questions, const BridgeOptions& options, int threads,
                      std::vector<std::string>& json, std::vector<BridgeError>& errors, bool (*keepOn)(void*),
-                     void* context) {
+                     void* context, std::atomic<bool>* done) {
     json.assign(questions.size(), std::string());
     errors.assign(questions.size(), BridgeError());
     if (questions.empty()) return -1;
@@ -504,8 +507,9 @@ long bridgeSolveMany(const std::vector<BridgeQuestion>& questions, const BridgeO
                 if (!keepOn(context)) break;
                 asked = Clock::now();
             }
-            if (!bridgeSolve(questions[i], options, json[i], errors[i]) && !options.keepGoing)
-                return static_cast<long>(i);
+            const bool solved = bridgeSolve(questions[i], options, json[i], errors[i]);
+            if (done) done[i].store(true, std::memory_order_release);
+            if (!solved && !options.keepGoing) return static_cast<long>(i);
         }
         return -1;
     }
@@ -514,6 +518,7 @@ long bridgeSolveMany(const std::vector<BridgeQuestion>& questions, const BridgeO
     b.options = &options;
     b.json = &json;
     b.errors = &errors;
+    b.done = done;
     b.threads = threads;
     b.running = threads;
     Pool& p = pool();

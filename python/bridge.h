@@ -4,7 +4,9 @@
 // Plain C++; the binding (module.cpp) turns these into Python objects.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,13 +80,15 @@ bool bridgeSolve(const BridgeQuestion& q, const BridgeOptions& options, std::str
 // Solves questions[i] into json[i] on `threads` threads of a pool kept for
 // the process (at most one per online processor); errors[i] as bridgeSolve
 // sets them. Without keepGoing the questions after the first that failed
-// are left alone (their json empty). The calling thread waits and asks
-// keepOn(context) every 50 ms whether to go on: when it returns false,
-// questions not yet begun are left alone. Returns the number of the first
-// failed question (from 0), or -1.
+// are left alone (their json empty). done, when given (room for one flag a
+// question, all false), has done[i] set once json[i] and errors[i] are
+// final. The calling thread waits and asks keepOn(context) every 50 ms
+// whether to go on (it may take the records done meanwhile): when it
+// returns false, questions not yet begun are left alone. Returns the
+// number of the first failed question (from 0), or -1.
 long bridgeSolveMany(const std::vector<BridgeQuestion>& questions, const BridgeOptions& options, int threads,
                      std::vector<std::string>& json, std::vector<BridgeError>& errors, bool (*keepOn)(void* context),
-                     void* context);
+                     void* context, std::atomic<bool>* done = nullptr);
 
 // Threads that /J0 takes: one per online processor, at most 64.
 int bridgeProcessors();

@@ -4,7 +4,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,34 +137,73 @@ py::str solveOne(const py::handle& question, bool steps, int redundancy, int min
     return text(json);
 }
 
-// The records as one JSON array text, for one parse.
-py::str solveMany(const py::iterable& questions, int jobs, bool steps, int redundancy, int minGivens,
-                  int timeLimit, bool keepGoing) {
+// The records taken as they are done: the waiting thread parses, in input
+// order, those done since it last looked, while the others still solve.
+struct Collector {
+    Interrupt interrupt;
+    std::vector<std::string>* json = nullptr;
+    std::atomic<bool>* done = nullptr;
+    size_t next = 0;  // records taken
+    py::list records;
+};
+
+// Parses the records done from collector.next on (under the interpreter
+// lock); stops at a question without a record (one that failed).
+void takeDone(Collector& c) {
+    // Kept to the end, as errorType.
+    static PyObject* const loads = py::object(py::module_::import("json").attr("loads")).release().ptr();
+    std::vector<std::string>& json = *c.json;
+    size_t end = c.next;
+    size_t length = 2;
+    while (end < json.size() && c.done[end].load(std::memory_order_acquire) && !json[end].empty())
+        length += json[end++].size() + 1;
+    if (end == c.next) return;
+    std::string all;
+    all.reserve(length);
+    all += '[';
+    for (size_t i = c.next; i < end; ++i) {
+        if (i > c.next) all += ',';
+        all += json[i];
+        std::string().swap(json[i]);  // taken: its room goes back
+    }
+    all += ']';
+    for (const py::handle& record : py::handle(loads)(text(all))) c.records.append(record);
+    c.next = end;
+}
+
+bool keepOnTaking(void* context) {
+    Collector& c = *static_cast<Collector*>(context);
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) {
+        c.interrupt.raised = true;
+        return false;
+    }
+    takeDone(c);
+    return true;
+}
+
+py::list solveMany(const py::iterable& questions, int jobs, bool steps, int redundancy, int minGivens,
+                   int timeLimit, bool keepGoing) {
     const BridgeOptions o = toOptions(steps, redundancy, minGivens, timeLimit, keepGoing);
     if (jobs < 0) raiseError("jobs is 0 (one per processor) or more", 8);
     std::vector<BridgeQuestion> qs;
     for (const py::handle& item : questions) qs.push_back(toQuestion(item, static_cast<long>(qs.size()) + 1, keepGoing));
     std::vector<std::string> json;
     std::vector<BridgeError> errors;
-    Interrupt interrupt;
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[qs.size() + 1]());
+    Collector collector;
+    collector.json = &json;
+    collector.done = done.get();
     long failed;
     {
         py::gil_scoped_release free;
-        failed = bridgeSolveMany(qs, o, jobs == 0 ? bridgeProcessors() : jobs, json, errors, keepOn, &interrupt);
+        failed = bridgeSolveMany(qs, o, jobs == 0 ? bridgeProcessors() : jobs, json, errors, keepOnTaking,
+                                 &collector, done.get());
     }
-    if (interrupt.raised) throw py::error_already_set();
+    if (collector.interrupt.raised) throw py::error_already_set();
     if (failed >= 0) raiseError(errors[static_cast<size_t>(failed)], failed);
-    size_t length = 2;
-    for (const std::string& s : json) length += s.size() + 1;
-    std::string all;
-    all.reserve(length);
-    all += '[';
-    for (size_t i = 0; i < json.size(); ++i) {
-        if (i) all += ',';
-        all += json[i];
-    }
-    all += ']';
-    return text(all);
+    takeDone(collector);
+    return collector.records;
 }
 
 // The items of a source from number first on (count of them, or all when

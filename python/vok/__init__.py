@@ -103,7 +103,7 @@ def solve_many(questions, jobs=0, *, steps=False, redundancy=0, min_givens=18, t
     vok.Error, whose position tells which one. KeyboardInterrupt stops the
     work between questions.
     """
-    return _loads(_vok.solve_many(questions, jobs, steps, redundancy, min_givens, time_limit, keep_going))
+    return _vok.solve_many(questions, jobs, steps, redundancy, min_givens, time_limit, keep_going)
 
 
 def _source(path_or_text):
