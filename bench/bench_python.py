@@ -100,9 +100,10 @@ def measure_many(binary, path, repeats):
     expected = [json.loads(line) for line in out.decode().splitlines()]
     same = without_ms(records) == without_ms(expected)
     (c, cc), (m, mc) = medians(cli_runs), medians(module_runs)
+    paired = statistics.median(b[0] / a[0] for a, b in zip(cli_runs, module_runs))
     print("many  %d questions: vok /Oj /J2 %.2f s (CPU %.2f s), solve_many(jobs=2) %.2f s (CPU %.2f s), "
-          "ratio %.3f (goal 1.15), CPU ratio %.3f%s" % (len(records), c, cc, m, mc, m / c, mc / cc,
-                                                        "" if same else "  RECORDS DIFFER"))
+          "ratio %.3f (goal 1.15; median of the pairs' ratios %.3f), CPU ratio %.3f%s"
+          % (len(records), c, cc, m, mc, m / c, paired, mc / cc, "" if same else "  RECORDS DIFFER"))
     return same
 
 
