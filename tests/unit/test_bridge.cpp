@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,13 @@ TEST_F(BridgeTest, ThreadsGiveTheRecordsOfOneAfterTheOther) {
         for (int threads : {2, 3}) {
             std::vector<std::string> json;
             std::vector<BridgeError> errors;
-            EXPECT_EQ(bridgeSolveMany(questions, options, threads, json, errors, nullptr, nullptr), -1);
+            std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[questions.size()]());
+            EXPECT_EQ(bridgeSolveMany(questions, options, threads, json, errors, nullptr, nullptr, done.get()), -1);
             ASSERT_EQ(json.size(), alone.size());
-            for (size_t i = 0; i < json.size(); ++i) EXPECT_EQ(withoutMs(json[i]), withoutMs(alone[i])) << i;
+            for (size_t i = 0; i < json.size(); ++i) {
+                EXPECT_TRUE(done[i].load());
+                EXPECT_EQ(withoutMs(json[i]), withoutMs(alone[i])) << i;
+            }
         }
     }
 }
