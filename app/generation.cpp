@@ -19,14 +19,6 @@ GeneratedQuestion found;
 FILE* recordStream = nullptr;  // with /Oc, /Oj: the records' stream
 QuestionRecord generatedRecord;
 
-// A seed from the clock, in nanoseconds, mixed.
-uint64_t clockSeed() {
-    uint64_t state = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
-    return nextRandom(state);
-}
-
 // The question in the file format, laid out like the usage text's examples:
 // items right-aligned in columns of three, two more blanks between boxes, a
 // line of '=' between bands.
@@ -53,23 +45,58 @@ void writeQuestionText(const GeneratedQuestion& q) {
 
 }  // namespace
 
+uint64_t clockSeed() {
+    uint64_t state = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    return nextRandom(state);
+}
+
+void beginGenerate(GenerateLoop& loop, int boxEdge, int level, int symmetry, int removal, int minimumGivens,
+                   uint64_t firstSeed) {
+    loop.request.boxEdge = boxEdge;
+    loop.request.level = level;
+    loop.request.symmetry = symmetry;
+    loop.request.removal = removal >= 0 ? removal : defaultRemoval(boxEdge, level);
+    loop.request.minimumGivens = minimumGivens;
+    loop.level = level;
+    loop.giveUp = attemptsWithoutFind(boxEdge, level);
+    loop.seed = firstSeed;
+    loop.attempts = 0;
+    loop.missed = 0;
+}
+
+int generateAttempt(GenerateLoop& loop, GeneratedQuestion& out) {
+    ++loop.attempts;
+    const int level = makeAttempt(loop.seed, loop.request, out);
+    loop.seed = nextAttemptSeed(loop.seed);
+    if (level > 0 && (loop.level == 0 || level == loop.level)) {
+        loop.missed = 0;
+        return 1;
+    }
+    return ++loop.missed >= loop.giveUp ? -1 : 0;
+}
+
+void fillGeneratedRecord(QuestionRecord& r, const GeneratedQuestion& q, int index, double ms) {
+    clearRecord(r);
+    r.index = index;
+    r.size = q.boxEdge * q.boxEdge;
+    r.givens = q.givens;
+    r.result = "solved";
+    r.level = levelWord(q.level);
+    r.solutions = 1;
+    r.trials = q.trials;
+    oneLineForm(q.question, q.boxEdge, r.question);
+    oneLineForm(q.solution, q.boxEdge, r.solution);
+    r.ms = ms;
+    r.withSeed = true;
+    r.seed = q.seed;
+}
+
 void writeGenerated(const GeneratedQuestion& q, int index, int total, double ms) {
     if (recordStream) {
-        QuestionRecord& r = generatedRecord;
-        clearRecord(r);
-        r.index = index;
-        r.size = q.boxEdge * q.boxEdge;
-        r.givens = q.givens;
-        r.result = "solved";
-        r.level = levelWord(q.level);
-        r.solutions = 1;
-        r.trials = q.trials;
-        oneLineForm(q.question, q.boxEdge, r.question);
-        oneLineForm(q.solution, q.boxEdge, r.solution);
-        r.ms = ms;
-        r.withSeed = true;
-        r.seed = q.seed;
-        writeWholeRecord(recordStream, r);
+        fillGeneratedRecord(generatedRecord, q, index, ms);
+        writeWholeRecord(recordStream, generatedRecord);
         return;
     }
     std::printf("# vok /G %d/%d level %s, %d givens, seed %" PRIu64, index, total, levelWord(q.level), q.givens,
@@ -109,13 +136,9 @@ int generateRun() {
     const int edge = generateBoxEdge;
     const int cells = edge * edge * edge * edge;
     const uint64_t firstSeed = seedGiven ? randomSeed : clockSeed();
-    GenerateRequest request;
-    request.boxEdge = edge;
-    request.level = generateLevel;
-    request.symmetry = generateSymmetry;
-    request.removal = generateRemoval >= 0 ? generateRemoval : defaultRemoval(edge, generateLevel);
-    request.minimumGivens = minimumGivens;
-    const int giveUp = attemptsWithoutFind(edge, generateLevel);
+    GenerateLoop loop;
+    beginGenerate(loop, edge, generateLevel, generateSymmetry, generateRemoval, minimumGivens, firstSeed);
+    const int giveUp = loop.giveUp;
 
     // Requests that no attempt can meet end at once: more givens than cells,
     // or a full grid (which the ladder solves at once: Easy) of another level.
@@ -141,19 +164,13 @@ int generateRun() {
     progress.total = total;
     removalProgress = progress.on ? progressLine : nullptr;
     auto questionStart = std::chrono::steady_clock::now();
-    int attempts = 0;
-    int missed = 0;  // attempts since the last find
     int made = 0;
-    uint64_t seed = firstSeed;
     while (made < total) {
-        ++attempts;
-        progress.attempt = attempts;
-        int level = makeAttempt(seed, request, found);
-        seed = nextAttemptSeed(seed);
-        if (level > 0 && (generateLevel == 0 || level == generateLevel)) {
+        progress.attempt = loop.attempts + 1;
+        const int rc = generateAttempt(loop, found);
+        if (rc > 0) {
             ++made;
             progress.made = made;
-            missed = 0;
             auto foundAt = std::chrono::steady_clock::now();
             writeGenerated(found, made, total,
                            std::chrono::duration<double, std::milli>(foundAt - questionStart).count());
@@ -162,7 +179,7 @@ int generateRun() {
             continue;
         }
         progressLine(found.givens, 0);
-        if (++missed >= giveUp) {
+        if (rc < 0) {
             const char* text = "Generation stopped: no question found in %d attempts in a row; made %d of %d";
             if (recordStream) {
                 std::fputs("# ", stderr);

@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
 """`cmake --install` into a temporary prefix yields the program, the manual
-page and the README; the manual page renders without warnings
-(groff -ww -man), and the installed program runs.
+page and the README (and the Python module, when it was built); the manual
+page renders without warnings (groff -ww -man), and the installed program
+and module run.
 
 usage: test_install.py BUILD_DIR
 """
+import glob
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+
+ONE_LINE = "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79"
 
 
 def main():
@@ -29,6 +34,18 @@ def main():
                         failures.append("groff -T%s: status %d\n%s" % (device, r.returncode, r.stderr.decode()))
             else:
                 failures.append("groff is missing: the manual page cannot be checked")
+        # With the Python module built, its package goes where Debian's
+        # python3 finds it under the prefix, and imports from there.
+        if os.path.isdir(os.path.join(build, "python", "vok")):
+            found = glob.glob(os.path.join(prefix, "lib", "python3*", "*-packages", "vok", "_vok*.so"))
+            if not found:
+                failures.append("not installed: the Python package vok")
+            else:
+                packages = os.path.dirname(os.path.dirname(found[0]))
+                r = subprocess.run(["/usr/bin/python3", "-c", "import vok; print(vok.solve(%r)['result'])" % ONE_LINE],
+                                   capture_output=True, env=dict(os.environ, PYTHONPATH=packages), cwd=prefix)
+                if r.stdout != b"solved\n":
+                    failures.append("installed module vok: %r %r" % (r.stdout, r.stderr[-500:]))
         exe = os.path.join(prefix, "bin/vok")
         if os.path.isfile(exe):
             r = subprocess.run([exe, "--version"], capture_output=True)
