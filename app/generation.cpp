@@ -52,13 +52,13 @@ uint64_t clockSeed() {
     return nextRandom(state);
 }
 
-void beginGenerate(GenerateLoop& loop, int boxEdge, int level, int symmetry, int removal, int minimumGivens,
+void beginGenerate(GenerateLoop& loop, int boxEdge, int level, int symmetry, int removal, int leastGivens,
                    uint64_t firstSeed) {
     loop.request.boxEdge = boxEdge;
     loop.request.level = level;
     loop.request.symmetry = symmetry;
     loop.request.removal = removal >= 0 ? removal : defaultRemoval(boxEdge, level);
-    loop.request.minimumGivens = minimumGivens;
+    loop.request.minimumGivens = leastGivens;
     loop.level = level;
     loop.giveUp = attemptsWithoutFind(boxEdge, level);
     loop.seed = firstSeed;

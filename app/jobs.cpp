@@ -210,6 +210,7 @@ ReadOutcome readJob(Worker& w, Job& job) {
     }
     if (keepGoing) {
         w.recovery.silent = recordFormat != 0;
+        w.recovery.namesCell = recordFormat != 0;
         w.recovery.utf8 = recordFormat == 'j';
         questionRecovery = &w.recovery;
         umemmark();
@@ -267,6 +268,7 @@ bool solveJob(Worker& w, Job& job) {
     if (recordFormat) beginRecord(w.record);
     if (keepGoing) {
         w.recovery.silent = recordFormat != 0;
+        w.recovery.namesCell = recordFormat != 0;
         w.recovery.utf8 = recordFormat == 'j';
         questionRecovery = &w.recovery;
         umemmark();

@@ -92,6 +92,7 @@ void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
     for (;;) {
         if (keepGoing) {
             recovery.silent = recordFormat != 0;
+            recovery.namesCell = recordFormat != 0;
             recovery.utf8 = recordFormat == 'j';
             questionRecovery = &recovery;
             umemmark();

@@ -99,7 +99,7 @@ int solveOne(Solver& s, int flags, int* question, Board& b) {
         if (rc == ibTooFewGivens) uerrquestion("Specify minimum %d init data", jpMinimumGivens, s.minimumGivens);
         // A record (/K with /Oc, /Oj) names the refused given's row and
         // column, from 1; the text line stays as it was.
-        if (s.badGiven >= 0 && questionRecovery && questionRecovery->silent)
+        if (s.badGiven >= 0 && questionRecovery && questionRecovery->namesCell)
             uerrquestion("Initial data error(rc=%d) at row %d, column %d", jpInitialDataErrorAt, rc,
                          s.badGiven / s.geo->side + 1, s.badGiven % s.geo->side + 1);
         uerrquestion("Initial data error(rc=%d)", jpInitialDataError, rc);

@@ -51,6 +51,7 @@ void openGuard(Guard& g) {
     g.capture.checkout = false;
     g.recovery.silent = true;  // the message is kept, not printed
     g.recovery.utf8 = true;
+    g.recovery.namesCell = false;  // as the command line says it, unless a record carries it
 }
 
 void closeGuard(Guard& g) {
@@ -88,7 +89,7 @@ std::mutex readerLock;
 
 enum { rdQuestion, rdEnd, rdError, rdFatal };
 
-int guardedRead(Guard& g, std::FILE* file, int* values) {
+int guardedRead(Guard& g, ReaderState& reading, std::FILE* file, int* values) {
     openGuard(g);
     ucapture(&g.capture);
     if (setjmp(g.capture.exit) != 0) {
@@ -104,7 +105,7 @@ int guardedRead(Guard& g, std::FILE* file, int* values) {
         questionRecovery = nullptr;
         return rdError;
     }
-    const int rc = readQuestion(file, values);
+    const int rc = readQuestion(reading, file, values);
     ucapture(nullptr);
     questionRecovery = nullptr;
     return rc == 0 ? rdQuestion : rdEnd;
@@ -117,8 +118,6 @@ void bridgeInit() {
     uerrmsginit("# ", stdout);
     uerrinit(fatalPrefix, stderr);
     uerrmutealert();
-    // Records are read without the echo of the lines (as /Oj reads them).
-    runFlags &= ~rfEcho;
     // Learning the language looks at the environment's locale and leaves
     // the "C" one behind: the interpreter's own is put back.
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -133,9 +132,9 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
     std::lock_guard<std::mutex> hold(readerLock);
     static Guard guard;
     static int values[kMaxCells];
-    questionFileName = name;
-    keepGoing = keepOn;
-    resetReader();
+    // Records are read without the echo of the lines (as /Oj reads them).
+    static ReaderState reading;
+    startReading(reading, name, false, keepOn);
     long items = 0;
     long nextMark = markEvery;
     if (from) {
@@ -145,13 +144,13 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
             fatal.status = kExitFatal;
             return 0;
         }
-        readerLine = from->line;
+        reading.line = from->line;
         items = from->items;
         nextMark = items + markEvery;
     }
     for (;;) {
         if (count >= 0 && items >= first - 1 + count) break;
-        const int rc = guardedRead(guard, file, values);
+        const int rc = guardedRead(guard, reading, file, values);
         if (rc == rdEnd) break;
         if (rc == rdFatal) {
             fatalError(guard, fatal);
@@ -161,12 +160,13 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
         if (items >= first) {
             BridgeQuestion q;
             q.index = items;
-            q.line = questionLine;
+            q.line = reading.questionLine;
+            const int edge = reading.questionBoxSize;
             if (rc == rdQuestion) {
-                q.edge = boxSize;
-                q.values.assign(values, values + cellCount);
+                q.edge = edge;
+                q.values.assign(values, values + edge * edge * edge * edge);
             } else {
-                q.edge = questionBoxSize;
+                q.edge = edge;
                 q.error = guard.recovery.text;
             }
             out.push_back(std::move(q));
@@ -177,13 +177,11 @@ long bridgeRead(const char* name, std::FILE* file, bool keepOn, long first, long
             BridgeMark mark;
             mark.items = items;
             mark.offset = std::ftell(file);
-            mark.line = readerLine;
+            mark.line = reading.line;
             if (mark.offset >= 0) marks->push_back(mark);
             nextMark = items + markEvery;
         }
     }
-    keepGoing = false;
-    questionFileName = "";
     return items;
 }
 
@@ -296,6 +294,7 @@ enum { gsDone, gsQuestionError, gsFatal };
 int guardedSolve(SolveWorker& w, const BridgeQuestion& q, const BridgeOptions& o) {
     Guard& g = w.guard;
     openGuard(g);
+    g.recovery.namesCell = o.keepGoing;  // the /K record names the given's row and column
     ucapture(&g.capture);
     if (setjmp(g.capture.exit) != 0) {
         ucapture(nullptr);

@@ -250,18 +250,18 @@ void dumpBoard(const Board& b) {
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n ccntr   \n");
-    for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::fprintf(out, "%3d", b.cells[r * sideSize + c].ccntr);
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) std::fprintf(out, "%3d", b.cells[r * side + c].ccntr);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n level   \n");
-    for (int r = 0; r < sideSize; ++r) {
-        for (int c = 0; c < sideSize; ++c) std::fprintf(out, " %02x ", b.cells[r * sideSize + c].level);
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) std::fprintf(out, " %02x ", b.cells[r * side + c].level);
         std::fprintf(out, "\n");
     }
     std::fprintf(out, "\n line mask\n");
     for (int kind = lkRow; kind <= lkBox; ++kind) {
-        for (int i = 0; i < sideSize; ++i) std::fprintf(out, "  %04x ", b.lineMask[kind][i]);
+        for (int i = 0; i < side; ++i) std::fprintf(out, "  %04x ", b.lineMask[kind][i]);
         std::fprintf(out, "\n");
     }
 }

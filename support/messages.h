@@ -87,6 +87,7 @@ struct QuestionRecovery {
     jmp_buf jump;
     bool silent;      // keep the message out of the output: a record carries it
     bool utf8;        // keep text in UTF-8, whatever the output's character set
+    bool namesCell;   // the message goes into a record: it names the cell at fault where it can
     char text[4096];  // the message, without prefix and leading newlines
 };
 // The calling thread's recovery point.
