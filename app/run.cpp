@@ -263,6 +263,8 @@ int vokMain(int argc, char** argv) {
         return kExitUsage;
     }
     const char* fileName = parseArguments(argc, argv);
+    // A hint is one JSON object: /Oc gives it as /Oj does.
+    if (hintPosition && recordFormat == 'c') recordFormat = 'j';
     if (recordFormat) {
         // Records alone on standard output: fatal ends go to standard error.
         uerrinit(fatalPrefix, stderr);
