@@ -4,8 +4,9 @@
 
 namespace {
 
-// Search nodes for the count of a question that the solve left unfinished.
-const long kHintCountBudget = 2000000;
+// Search nodes of the count that looks for the question's completion
+// before any solve.
+const long kHintCountBudget = 200000;
 
 void clearHint(VokHint& hint, int kind) {
     hint.kind = kind;
@@ -16,8 +17,16 @@ void clearHint(VokHint& hint, int kind) {
 }
 
 // The question's one completion into answer: hkStep when there is one,
-// else hkNoCompletion, hkMany or hkUnknown.
+// else hkNoCompletion, hkMany or hkUnknown. The counter answers most
+// questions at once (an empty grid too, which a solve would search for a
+// long time); a question it cannot settle within its budget is solved.
 int completionOf(VokSolve& v, const int* question, int boxEdge, int timeLimit, int* answer) {
+    switch (countCompletions(question, boxEdge, 2, kHintCountBudget, answer)) {
+    case ccNone: return hkNoCompletion;
+    case ccOne: return hkStep;
+    case ccMany: return hkMany;
+    default: break;
+    }
     VokOptions options;
     options.timeLimit = timeLimit;
     options.minimumGivens = 0;
@@ -25,18 +34,9 @@ int completionOf(VokSolve& v, const int* question, int boxEdge, int timeLimit, i
     const int cells = geometryOf(boxEdge).cells;
     if (result == -1 || result == srConflict) return hkNoCompletion;
     if (result == srVague) return hkMany;
-    if (result == srSolved) {
-        if (v.outcome.answerCheck == auUnknown) return hkUnknown;
-        for (int i = 0; i < cells; ++i) answer[i] = v.outcome.board[i];
-        return hkStep;
-    }
-    // Unfinished or out of time: the counter decides, within its budget.
-    switch (countCompletions(question, boxEdge, 2, kHintCountBudget, answer)) {
-    case ccNone: return hkNoCompletion;
-    case ccOne: return hkStep;
-    case ccMany: return hkMany;
-    default: return hkUnknown;
-    }
+    if (result != srSolved || v.outcome.answerCheck == auUnknown) return hkUnknown;
+    for (int i = 0; i < cells; ++i) answer[i] = v.outcome.board[i];
+    return hkStep;
 }
 
 }  // namespace
