@@ -56,6 +56,9 @@ TEST(Hint, EachKindOfAnswer) {
          withCells(none, {{1, 2}, {9, 1}, {0, 5}}), hkWrong, 0, 5, 2, nullptr},
         {"an own number counts as placed", twoOpen, withCells(none, {{0, 5}}), hkStep, 1, 3, 0, "m1R"},
         {"without it the one open cell of column 1", twoOpen, none, hkStep, 0, 5, 0, "m1C"},
+        // Box 3 of forum_hardest_1106 #1: 2 is kept out of row 3 (r3c5),
+        // column 7 (r6c7) and column 8 (r8c8), and r1c9 holds 8.
+        {"a hidden single: the only place of 2 in box 3", hardest, none, hkStep, 1 * 9 + 8, 2, 0, "m2B"},
         {"no completion: a clash among the givens", clash, none, hkNoCompletion, -1, 0, 0, nullptr},
         {"two completions: nothing to judge the own numbers by", rectangle, withCells(none, {{3 * 9 + 5, 1}}),
          hkMany, -1, 0, 0, nullptr},
