@@ -20,6 +20,9 @@ bool keepGoing = false;
 int jobThreads = 1;
 bool explainSteps = false;
 char recordFormat = 0;
+const char* hintPosition = nullptr;
+int hintValues[625];
+int hintCells = 0;
 int generateCount = 0;
 int generateLevel = 0;
 int generateBoxEdge = 3;
@@ -151,6 +154,25 @@ void seedOption(const char* arg, const char* rest) {
     seedGiven = true;
 }
 
+// /Wgrid: one line of 81, 256 or 625 characters, each '.', '_', '0' or a
+// number of the grid's size (1-9, then a-p or A-P for 10-25).
+void hintOption(const char* arg, const char* rest) {
+    const size_t length = std::strlen(rest);
+    const int side = length == 81 ? 9 : length == 256 ? 16 : length == 625 ? 25 : 0;
+    if (side == 0) undefinedOption(arg);
+    for (size_t i = 0; i < length; ++i) {
+        const char c = upper(rest[i]);
+        int value = -1;
+        if (c == '.' || c == '_' || c == '0') value = 0;
+        else if (c >= '1' && c <= '9') value = c - '0';
+        else if (c >= 'A' && c <= 'P') value = c - 'A' + 10;
+        if (value < 0 || value > side) undefinedOption(arg);
+        hintValues[i] = value;
+    }
+    hintCells = static_cast<int>(length);
+    hintPosition = rest;
+}
+
 void option(const char* arg) {
     if (arg[0] == '-' && arg[1] == '-') longOption(arg);
     const char* rest = arg[1] ? arg + 2 : arg + 1;
@@ -209,6 +231,7 @@ void option(const char* arg) {
         recordFormat = format == 'C' ? 'c' : 'j';
         break;
     }
+    case 'W': hintOption(arg, rest); break;
     case 'Y': yesNo(arg, true); break;
     case 'N': yesNo(arg, false); break;
     default: undefinedOption(arg);

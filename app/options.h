@@ -51,6 +51,14 @@ extern bool explainSteps;
 // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
 extern char recordFormat;
 
+// /Wgrid: the person's own numbers on the question, in the one-line form
+// ('.', '_' or '0' for none; a given's cell may hold its given), for which
+// the run prints the next step instead of the solve; null without /W.
+// hintValues holds them as numbers, hintCells their count (81, 256, 625).
+extern const char* hintPosition;
+extern int hintValues[625];
+extern int hintCells;
+
 // Parses the arguments (argv[0] is skipped). Returns the question file name
 // ("-" for standard input), or null when none was given. Help and bad
 // arguments end the process.

@@ -16,9 +16,11 @@
 #include "app/jobs.h"
 #include "app/options.h"
 #include "engine/board.h"
+#include "engine/hint.h"
 #include "engine/solve.h"
 #include "engine/solver.h"
 #include "question/reader.h"
+#include "report/reasons.h"
 #include "report/records.h"
 #include "report/report.h"
 #include "support/console.h"
@@ -87,6 +89,57 @@ void errorRecord(bool whileReading, const ReaderState& reader) {
 
 namespace {
 
+// /W: the next step of the position (the question's givens with the own
+// numbers of /W) instead of the solve: the hint as a JSON object (/Oj), or
+// as lines: the removals before the step and the step as /E writes them,
+// or a message saying why there is none. Returns 0 when there is a step or
+// the position is complete.
+int hintQuestion(const int* question, const ReaderState& reader) {
+    static VokSolve* hintSolve = nullptr;
+    if (!hintSolve) {
+        hintSolve = new VokSolve;
+        vokInit(*hintSolve);
+    }
+    const Geometry& g = geometryOf(reader.questionBoxSize);
+    VokHint hint;
+    if (hintCells != g.cells) {
+        hint.kind = hkRefused;
+        hint.cell = -1;
+        hint.number = 0;
+        hint.wrong = 0;
+    } else {
+        vokHint(*hintSolve, question, hintValues, g.edge, timeLimit, hint);
+    }
+    const Outcome& o = hintSolve->outcome;
+    if (recordFormat) {
+        writeHintRecord(recordOut, hint, o, g.side, japaneseMode, loop.read, reader.questionLine);
+    } else {
+        switch (hint.kind) {
+        case hkStep: {
+            const bool utf8 = japaneseMode && uisutf8();
+            char line[1536];
+            for (uint32_t i = hint.step.removalsFrom; i < hint.step.removalsTo; ++i) {
+                removalLine(o.removals.items[i], g.side, japaneseMode, utf8, line, sizeof line);
+                std::printf("  %s\n", line);
+            }
+            stepLine(hint.step, japaneseMode, utf8, line, sizeof line);
+            std::printf("%s\n", line);
+            break;
+        }
+        case hkWrong:
+            uerrmsg("Own number r%dc%d = %d is wrong (%d wrong in all)", jpHintWrong, hint.cell / g.side + 1,
+                    hint.cell % g.side + 1, hint.number, hint.wrong);
+            break;
+        case hkComplete: uerrmsg("The position is complete", jpHintComplete); break;
+        case hkNoCompletion: uerrmsg("The question has no completion", jpHintNoCompletion); break;
+        case hkMany: uerrmsg("The question has more than one completion", jpHintMany); break;
+        case hkUnknown: uerrmsg("The question's completion was not found in time", jpHintUnknown); break;
+        default: uerrmsg("The position of /W does not fit this question", jpHintRefused); break;
+        }
+    }
+    return hint.kind == hkStep || hint.kind == hkComplete ? 0 : 1;
+}
+
 // The questions one after the other, in this thread.
 void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
     for (;;) {
@@ -114,6 +167,11 @@ void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
         if (readQuestion(reader, file, questionData) != 0) break;
         loop.reading = false;
         ++loop.read;
+        if (hintPosition) {
+            if (hintQuestion(questionData, reader) != 0) ++loop.failed;
+            uerrcheckout();
+            continue;
+        }
         solver.geo = &geometryOf(reader.questionBoxSize);  // the size of the question read
         int solveFlags = static_cast<int>(runFlags & rfSolveMask);
         int result = solveQuestion(solver, solveFlags, questionData, board);
@@ -171,7 +229,7 @@ int solveFile(const char* fileName) {
     startReading(*reader, fileName, (runFlags & rfEcho) != 0, keepGoing);
     loop.read = 0;
     loop.failed = 0;
-    if (jobThreads > 1) {
+    if (jobThreads > 1 && !hintPosition) {
         // Threads beyond the processors would only take turns, and one put
         // aside holding the question that the file's order waits for stalls
         // the others: at most one thread per online processor.
@@ -209,6 +267,8 @@ int vokMain(int argc, char** argv) {
         return kExitUsage;
     }
     const char* fileName = parseArguments(argc, argv);
+    // A hint is one JSON object: /Oc gives it as /Oj does.
+    if (hintPosition && recordFormat == 'c') recordFormat = 'j';
     if (recordFormat) {
         // Records alone on standard output: fatal ends go to standard error.
         uerrinit(fatalPrefix, stderr);
@@ -216,6 +276,7 @@ int vokMain(int argc, char** argv) {
     }
     if (generateCount != 0) {
         if (fileName) uerrexit("%s: no file is read with /G", nullptr, fileName);
+        if (hintPosition) uerrexit("%s: no position is read with /G", nullptr, hintPosition);
         // Fewer questions than asked: status 2.
         return generateRun() < generateCount ? kExitShortOfQuestions : kExitOk;
     }

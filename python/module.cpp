@@ -122,7 +122,7 @@ BridgeOptions toOptions(bool steps, int redundancy, int minGivens, int timeLimit
     return o;
 }
 
-py::str solveOne(const py::handle& question, bool steps, int redundancy, int minGivens, int timeLimit,
+py::str solveOneRecord(const py::handle& question, bool steps, int redundancy, int minGivens, int timeLimit,
                  bool keepGoing) {
     const BridgeOptions o = toOptions(steps, redundancy, minGivens, timeLimit, keepGoing);
     const BridgeQuestion q = toQuestion(question, 1, keepGoing);
@@ -370,7 +370,7 @@ Attributes:
         Py_XDECREF(errorType);
         errorType = type.release().ptr();
     });
-    m.def("solve", &solveOne, py::arg("question"), py::arg("steps"), py::arg("redundancy"), py::arg("min_givens"),
+    m.def("solve", &solveOneRecord, py::arg("question"), py::arg("steps"), py::arg("redundancy"), py::arg("min_givens"),
           py::arg("time_limit"), py::arg("keep_going"));
     m.def("solve_many", &solveMany, py::arg("questions"), py::arg("jobs"), py::arg("steps"), py::arg("redundancy"),
           py::arg("min_givens"), py::arg("time_limit"), py::arg("keep_going"));

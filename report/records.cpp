@@ -219,7 +219,7 @@ void putProofMembers(RecordText& t, const Proof& p, int side) {
 }
 
 // A step's proof, its removals and its candidates, after its reason.
-void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int side) {
+void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int side, bool japanese) {
     putText(t, ",{");
     putProofMembers(t, step.proof, side);
     putText(t, "},[");
@@ -241,7 +241,7 @@ void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int 
         }
         putText(t, "],\"reason\":");
         char line[1536];
-        removalLine(r, side, japaneseMode, true, line, sizeof line);
+        removalLine(r, side, japanese, true, line, sizeof line);
         jsonText(t, line);
         putChar(t, '}');
     }
@@ -254,6 +254,25 @@ void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int 
         for (uint32_t m = masks[i]; m; m &= m - 1) putChar(t, oneLineChar(lowestNumber(m)));
     }
     putChar(t, '"');
+}
+
+// A step's members: row, column, number, level, tag, reason, and its proof
+// when it has one.
+void putStepMembers(RecordText& t, const Outcome& o, const OutcomeStep& step, int side, bool japanese) {
+    putSigned(t, step.row + 1);
+    putChar(t, ',');
+    putSigned(t, step.col + 1);
+    putChar(t, ',');
+    putSigned(t, step.num);
+    putChar(t, ',');
+    jsonText(t, levelWord(step.level));
+    putChar(t, ',');
+    jsonText(t, step.tag);
+    putChar(t, ',');
+    char reason[512];
+    stepReason(step, japanese, true, reason, sizeof reason);
+    jsonText(t, reason);
+    if (step.hasProof) putStepProof(t, o, step, side, japanese);
 }
 
 }  // namespace
@@ -401,20 +420,7 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
         for (uint32_t k = 0; k < count; ++k) {
             const OutcomeStep& step = r.outcome->steps.items[k];
             putText(t, k ? ",[" : "[");
-            putSigned(t, step.row + 1);
-            putChar(t, ',');
-            putSigned(t, step.col + 1);
-            putChar(t, ',');
-            putSigned(t, step.num);
-            putChar(t, ',');
-            jsonText(t, levelWord(step.level));
-            putChar(t, ',');
-            jsonText(t, step.tag);
-            putChar(t, ',');
-            char reason[512];
-            stepReason(step, japaneseMode, true, reason, sizeof reason);
-            jsonText(t, reason);
-            if (step.hasProof) putStepProof(t, *r.outcome, step, side);
+            putStepMembers(t, *r.outcome, step, side, japaneseMode);
             putChar(t, ']');
         }
         putChar(t, ']');
@@ -502,4 +508,46 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, b
         if (o.result != srSolved) r.result = kTimeout;
     }
     if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, o.timeoutSeconds);
+}
+
+void writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side, bool japanese, long index, long line) {
+    static const char* const kKinds[] = {"step", "wrong", "complete", "none", "many", "unknown", "refused"};
+    RecordText t;
+    t.out = out;
+    t.used = 0;
+    putChar(t, '{');
+    if (index > 0) {
+        putText(t, "\"index\":");
+        putSigned(t, index);
+        putText(t, ",\"line\":");
+        jsonNumber(t, line > 0 ? line : -1);
+        putChar(t, ',');
+    }
+    putText(t, "\"hint\":");
+    jsonText(t, kKinds[hint.kind >= hkStep && hint.kind <= hkRefused ? hint.kind : hkRefused]);
+    putText(t, ",\"size\":");
+    putSigned(t, side);
+    putText(t, ",\"cell\":");
+    if (hint.kind == hkWrong) {
+        putChar(t, '[');
+        putSigned(t, hint.cell / side + 1);
+        putChar(t, ',');
+        putSigned(t, hint.cell % side + 1);
+        putText(t, "],\"number\":");
+        putSigned(t, hint.number);
+    } else {
+        putText(t, "null,\"number\":null");
+    }
+    putText(t, ",\"wrong\":");
+    putSigned(t, hint.wrong);
+    putText(t, ",\"step\":");
+    if (hint.kind == hkStep) {
+        putChar(t, '[');
+        putStepMembers(t, o, hint.step, side, japanese);
+        putChar(t, ']');
+    } else {
+        putText(t, "null");
+    }
+    putBytes(t, "}\n", 2);
+    flushText(t);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/board.h"
+#include "engine/hint.h"
 #include "engine/outcome.h"
 #include "engine/solver.h"
 
@@ -66,3 +67,13 @@ void oneLineForm(const int* values, int n, char* out);
 // One-line form of the numbers of a Board of the current size.
 void boardOneLine(const Board& b, char* out);
 
+
+// Writes a hint as one JSON object on a line of its own: "hint" (its kind:
+// "step", "wrong", "complete", "none", "many", "unknown", "refused"),
+// "size", "cell" [row, column] and "number" of a wrong own number (else
+// null), "wrong" (how many are wrong), "step" (the step as in a record's
+// steps, with its proof, removals and candidates; else null). o is the
+// outcome of the hint's solve. index and line (when index > 0) lead the
+// object as in a record. The reasons in Japanese when japanese is set.
+void writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side, bool japanese, long index = 0,
+                     long line = 0);

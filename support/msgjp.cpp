@@ -122,6 +122,14 @@ const char jpUfreeNull[] = "ufree:NULL アドレスパラメータ";
 const char jpUfreeNotMalloc[] = "ufree:%08lX は malloc されていません";
 const char jpUfreeDestroyed[] = "ufree:%08lX が壊れています";
 
+// Hint (/W)
+const char jpHintWrong[] = "自分の数字 r%dc%d = %d は誤りです (誤りは全部で %d 個)";
+const char jpHintComplete[] = "盤面は完成しています";
+const char jpHintNoCompletion[] = "問題には解がありません";
+const char jpHintMany[] = "問題には解が複数あります";
+const char jpHintUnknown[] = "時間内に問題の解が求まりませんでした";
+const char jpHintRefused[] = "/W の盤面がこの問題に合いません";
+
 // Page prompt
 const char jpPagePrompt[] = "--続き-- キーをどれか押して下さい．．．";
 
@@ -142,6 +150,7 @@ const char* const jpTable[] = {
     jpWhyTrialSearch, jpNameClaimRow, jpWhyClaimRow, jpNameClaimCol, jpWhyClaimCol, jpNamePointRow,
     jpWhyPointRow, jpNamePointCol, jpWhyPointCol, jpNamePairRow, jpWhyPairRow, jpNamePairCol, jpWhyPairCol,
     jpNamePairBox, jpWhyPairBox, jpRemoveClaim, jpRemovePoint, jpRemovePair, jpRemovedFrom, jpCellsAnd, jpListComma,
+    jpHintWrong, jpHintComplete, jpHintNoCompletion, jpHintMany, jpHintUnknown, jpHintRefused,
     nullptr,
 };
 

@@ -6,7 +6,7 @@
 import { say, browserLanguage, TEXTS } from './texts.js';
 import {
   sideOf, emptyBoard, shownChar, keyValue, oneLine, parseQuestion, boardFromLine,
-  reasonCells, proofCells, stepCandidates, boardAtStep, buildGrid, paintGrid,
+  reasonCells, proofCells, stepCandidates, boardAtStep, buildGrid, paintGrid, unitCells,
 } from './grid.js';
 import {
   emptyPosition, shownValues, enterNumber, toggleMark, clearCell, fillCandidates, clearMarks,
@@ -43,8 +43,9 @@ const state = {
   outcome: null,           // {key, params} of the verdict line
   fault: null,             // what is wrong with a question vok would not take
   check: null,             // {key, params, wrong (Set)} of the last Check
+  hint: null,              // {key, stage (1 to 3), item} of the hint shown (hint())
   answer: null,            // {question, least, record}: the completion Check used
-  timings: { solve: null, redundant: null, check: null },
+  timings: { solve: null, redundant: null, check: null, hint: null },
   made: null,              // {level, givens, seed, command} of the made question
   printed: null,           // {questions, sheets} of the last print layout
   shared: null,            // {link, withPosition, copied} of the last link
@@ -192,7 +193,7 @@ function solve() {
     state.showRedundant = false;
     state.outcome = null;
     state.fault = null;
-    state.timings = { solve: null, redundant: null, check: null };
+    state.timings = { solve: null, redundant: null, check: null, hint: null };
     render();
     const run = await runEngine([...SOLVE_ARGS, leastArg(), '/N9'], text);
     state.timings.solve = run.ms;
@@ -303,6 +304,143 @@ function judge(record) {
   return { key: 'checkNoMistakes', params: { n: entered, left: empty }, wrong };
 }
 
+// ---- Hint: the next deduction from the person's position --------------------
+
+// The engine, as a library in the worker, on the question and the position
+// as values: resolves to the hint (the engine's JSON) and its time.
+function runHint(question, position, box, japanese) {
+  return new Promise((resolve, reject) => {
+    const id = nextRunId++;
+    waiting.set(id, { resolve, reject });
+    worker.postMessage({ id, hint: { question, position, box, japanese } });
+  });
+}
+
+// What a hint is about: the position with its pencil marks, and the page's
+// language (the reasons come in it).
+function hintKey() {
+  return [state.lang, oneLine(state.board), ownLine(state.position), marksLine(state.board.box, state.position)].join('|');
+}
+
+// Whether a removal of a hint still has something to take out of the
+// person's pencil marks; one that their marks already made is passed over.
+function removalPending(removal, marks, side) {
+  return removal.removed.some(([r, c, n]) => (marks[(r - 1) * side + (c - 1)] & (1 << (n - 1))) !== 0);
+}
+
+// The item a hint shows: a wrong number, the first removal still pending in
+// the marks, the step, or why there is none.
+function hintItem(found, marks, side) {
+  if (found.hint === 'wrong') return { type: 'wrong', cell: (found.cell[0] - 1) * side + (found.cell[1] - 1), number: found.number };
+  if (found.hint !== 'step' || !Array.isArray(found.step)) return { type: found.hint };
+  const step = found.step;
+  for (const removal of Array.isArray(step[7]) ? step[7] : []) {
+    if (removalPending(removal, marks, side)) return { type: 'removal', removal, step };
+  }
+  return { type: 'step', step };
+}
+
+// Hint: a first press asks the engine and shows where to look; the second
+// the method and the cells that prove it; the third the number or the
+// removal. A changed position (a number typed, a mark taken out) asks anew.
+function hint() {
+  const key = hintKey();
+  if (state.hint && state.hint.key === key) {
+    if (state.hint.stage < 3) state.hint.stage++;
+    state.view = 'play';
+    render();
+    return undefined;
+  }
+  const question = state.board.values.slice();
+  const position = shownValues(state.board, state.position);
+  const marks = state.position.marks.slice();
+  const side = sideOf(state.board.box);
+  return withBusy('hinting', async () => {
+    const answer = await runHint(question, position, state.board.box, state.lang === 'ja');
+    state.timings.hint = answer.ms;
+    const found = JSON.parse(answer.hint);
+    state.hint = { key, stage: 1, item: hintItem(found, marks, side) };
+    state.view = 'play';
+  });
+}
+
+// The unit cells, proof cells and target cells of the hint shown, by stage.
+function hintCells(board) {
+  const cells = { look: new Set(), proof: new Set(), target: new Set(), wrong: new Set() };
+  const h = state.hint;
+  if (!h || h.key !== hintKey()) return cells;
+  const side = sideOf(board.box);
+  const item = h.item;
+  if (item.type === 'wrong') {
+    cells.wrong.add(item.cell);
+    return cells;
+  }
+  if (item.type !== 'step' && item.type !== 'removal') return cells;
+  const proof = item.type === 'step' ? item.step[6] : item.removal;
+  const units = (proof && proof.units) || [];
+  for (const [kind, n] of units) {
+    if (kind === 'cell') continue;
+    for (const i of unitCells(board, kind, n - 1)) cells.look.add(i);
+  }
+  if (item.type === 'step' && cells.look.size === 0) cells.look.add((item.step[0] - 1) * side + (item.step[1] - 1));
+  if (item.type === 'removal' && cells.look.size === 0) for (const [r, c] of item.removal.cells) cells.look.add((r - 1) * side + (c - 1));
+  if (h.stage >= 2) {
+    if (item.type === 'step') for (const i of proofCells(board, item.step)) cells.proof.add(i);
+    else for (const [r, c] of item.removal.cells) cells.proof.add((r - 1) * side + (c - 1));
+  }
+  if (h.stage >= 3) {
+    if (item.type === 'step') cells.target.add((item.step[0] - 1) * side + (item.step[1] - 1));
+    else for (const [r, c] of item.removal.removed) cells.target.add((r - 1) * side + (c - 1));
+  }
+  return cells;
+}
+
+// The words of the hint shown, by stage.
+function hintWords(lang) {
+  const h = state.hint;
+  if (!h || h.key !== hintKey()) return [];
+  const item = h.item;
+  const simple = { complete: 'hintComplete', none: 'hintNone', many: 'hintMany', unknown: 'hintUnknown', refused: 'hintRefused' };
+  if (simple[item.type]) return [say(lang, simple[item.type])];
+  const side = sideOf(state.board.box);
+  if (item.type === 'wrong') {
+    return [say(lang, 'hintWrong', { r: Math.floor(item.cell / side) + 1, c: (item.cell % side) + 1, v: shownChar(item.number) })];
+  }
+  const words = [];
+  const proof = item.type === 'step' ? item.step[6] : item.removal;
+  const units = ((proof && proof.units) || []).filter(([kind]) => kind !== 'cell')
+    .map(([kind, n]) => say(lang, { row: 'unitRow', column: 'unitColumn', box: 'unitBox' }[kind], { n }));
+  if (units.length) {
+    words.push(say(lang, 'hintLook', { units: units.join(say(lang, 'hintAnd')) }));
+  } else if (item.type === 'step') {
+    words.push(say(lang, 'hintLookCell', { r: item.step[0], c: item.step[1] }));
+  } else {
+    words.push(say(lang, 'hintLookCells', { cells: item.removal.cells.map(([r, c]) => `r${r}c${c}`).join(', ') }));
+  }
+  if (h.stage >= 2) {
+    const reason = String(item.type === 'step' ? item.step[5] : item.removal.reason);
+    const colon = reason.indexOf(': ');
+    words.push(say(lang, 'hintMethod', { method: colon >= 0 ? reason.slice(0, colon) : reason }));
+  }
+  if (h.stage >= 3) {
+    if (item.type === 'step') {
+      const step = item.step;
+      const reason = String(step[5]);
+      const colon = reason.indexOf(': ');
+      words.push(say(lang, 'hintPlace', { r: step[0], c: step[1], v: shownChar(step[2]) }) + ' '
+        + (colon >= 0 ? reason.slice(colon + 2) : ''));
+    } else {
+      const marks = state.position.marks;
+      const items = item.removal.removed.filter(([r, c, n]) => (marks[(r - 1) * side + (c - 1)] & (1 << (n - 1))) !== 0)
+        .map(([r, c, n]) => say(lang, 'hintRemoveItem', { r, c, v: shownChar(n) }));
+      words.push(say(lang, 'hintRemove', { items: items.join(', ') }) + ' ' + String(item.removal.reason));
+    }
+  } else {
+    words.push(say(lang, 'hintMore'));
+  }
+  return words;
+}
+
 // A random 64-bit seed in decimal.
 function randomSeed() {
   return crypto.getRandomValues(new BigUint64Array(1))[0].toString();
@@ -398,7 +536,7 @@ function setQuestion(board, writeText) {
   state.outcome = null;
   state.fault = null;
   state.check = null;
-  state.timings = { solve: null, redundant: null, check: null };
+  state.timings = { solve: null, redundant: null, check: null, hint: null };
   state.view = 'play';
   state.k = 0;
   state.textRead = true;
@@ -632,6 +770,11 @@ function gridView() {
     view.marks = state.position.marks;
     view.conflicts = conflictCells(question.box, values);
     if (state.check) view.wrong = state.check.wrong;
+    const hinted = hintCells(view.board);
+    if (hinted.wrong.size) view.wrong = new Set([...view.wrong, ...hinted.wrong]);
+    view.unit = hinted.look;
+    view.proof = hinted.proof;
+    view.targets = hinted.target;
   }
   view.label = (i, v, kind) => {
     let text = say(lang, 'cellLabel', { r: Math.floor(i / side) + 1, c: (i % side) + 1, v: v ? shownChar(v) : say(lang, 'cellEmpty') });
@@ -766,9 +909,21 @@ function renderOutcome() {
   if (t.solve !== null) parts.push(say(lang, 'timingSolve', { ms: Math.round(t.solve) }));
   if (t.redundant !== null) parts.push(say(lang, 'timingRedundant', { ms: Math.round(t.redundant) }));
   if (t.check !== null) parts.push(say(lang, 'timingCheck', { ms: Math.round(t.check) }));
+  if (t.hint !== null) parts.push(say(lang, 'timingHint', { ms: Math.round(t.hint) }));
   timing.textContent = parts.length ? parts.join(' · ') + ' ' + say(lang, 'timingIn') : '';
   timing.dataset.ms = t.solve !== null ? String(t.solve) : '';
   timing.dataset.redundantMs = t.redundant !== null ? String(t.redundant) : '';
+
+  const hintText = $('hint-text');
+  const words = hintWords(lang);
+  hintText.hidden = words.length === 0;
+  hintText.replaceChildren(...words.map((w) => {
+    const p = document.createElement('p');
+    p.textContent = w;
+    return p;
+  }));
+  hintText.dataset.stage = state.hint && words.length ? String(state.hint.stage) : '';
+  hintText.dataset.kind = state.hint && words.length ? state.hint.item.type : '';
 
   const checkText = $('check-text');
   checkText.hidden = !state.check;
@@ -849,7 +1004,7 @@ function renderControls() {
   const busy = !!state.busy;
   const record = state.record;
   const n = record ? record.steps.length : 0;
-  for (const id of ['solve', 'make', 'clear', 'check', 'print', 'min-givens']) $(id).disabled = busy;
+  for (const id of ['solve', 'make', 'clear', 'check', 'hint', 'print', 'min-givens']) $(id).disabled = busy;
   $('stop').disabled = !busy;
   $('first').disabled = !record || state.k === 0;
   $('back').disabled = !record || state.k === 0;
@@ -962,6 +1117,7 @@ function start() {
   $('fill-marks').addEventListener('click', () => changePosition((p) => fillCandidates(state.board, p)));
   $('clear-marks').addEventListener('click', () => changePosition(clearMarks));
   $('check').addEventListener('click', check);
+  $('hint').addEventListener('click', hint);
   $('my-board').addEventListener('click', () => { state.view = state.view === 'steps' ? 'play' : 'steps'; render(); });
   $('solve').addEventListener('click', solve);
   $('stop').addEventListener('click', stop);

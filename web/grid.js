@@ -193,7 +193,8 @@ export function buildGrid(element, box, onPick) {
 
 // Paints a view on the grid built by buildGrid. view: {board, kinds
 // (per cell: 'given', 'own', 'placed', 'answer' or ''), current (cell index
-// or -1), unit, redundant, differ, conflicts, wrong, fault (Sets of cells),
+// or -1), unit, proof, targets (a hint's cells), redundant, differ,
+// conflicts, wrong, fault (Sets of cells),
 // marks (per cell a bit mask of pencil marks, or null), selected,
 // candidates (bool: show the numbers the units allow), label(i, v, kind):
 // the cell's accessible name}.
@@ -212,6 +213,7 @@ export function paintGrid(element, view) {
     cell.classList.toggle('current', i === view.current);
     cell.classList.toggle('unit', view.unit.has(i) && i !== view.current);
     cell.classList.toggle('proof', Boolean(view.proof && view.proof.has(i)));
+    cell.classList.toggle('target', Boolean(view.targets && view.targets.has(i)));
     cell.classList.toggle('redundant', view.redundant.has(i));
     cell.classList.toggle('differ', view.differ.has(i));
     cell.classList.toggle('conflict', view.conflicts.has(i));

@@ -2,7 +2,8 @@
 #  - vok.js + vok.wasm: the page's engine, a factory createVok() that a Web
 #    Worker loads with importScripts; each run is a fresh instance, its
 #    question a file of the in-memory file system, its output the bytes the
-#    command line would write (web/worker.js);
+#    command line would write (web/worker.js); and one instance kept for
+#    Hint, which calls the engine's vokHintJson with the position as values;
 #  - web/vok-node.js runs the same module as a command line under node
 #    (node build-wasm/web/vok-node.js FILE /Oj), to check that the
 #    WebAssembly engine writes what the native one does.
@@ -16,10 +17,13 @@ set(VOK_WASM_COMMON
   -sINITIAL_MEMORY=32MB
   -sEXIT_RUNTIME=1)
 
+# The page's Hint calls the engine as a library: vokHintJson (web/hint_entry.cpp).
+target_sources(vok PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/hint_entry.cpp)
 target_link_options(vok PRIVATE ${VOK_WASM_COMMON}
   -sMODULARIZE=1 -sEXPORT_NAME=createVok -sINVOKE_RUN=0
   -sENVIRONMENT=web,worker,node
-  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS]"
+  "-sEXPORTED_FUNCTIONS=[_main,_vokHintJson]"
+  "-sEXPORTED_RUNTIME_METHODS=[callMain,FS,ccall]"
   --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 set_property(TARGET vok APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/pre.js)
 

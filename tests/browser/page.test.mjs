@@ -5,7 +5,8 @@
 //          repository)
 // Serves WEB on 127.0.0.1, drives the system Chromium headless through
 // playwright-core (no browser is downloaded), and checks solving, stepping,
-// verdicts, making a question, the language switch and stopping. Writes a
+// verdicts, making a question, the language switch and stopping, playing by
+// hand and with Hint alone. Writes a
 // screenshot of a stepped board beside WEB (page-step.png) and prints the
 // time of a 25 x 25 solve in the page against the native one (printed, not
 // checked). Exit 0: passed; 1: a check failed; 77: skipped (no Chromium, no
@@ -364,6 +365,120 @@ async function playChecks(page, hardest, solution) {
   }
 }
 
+// Hint from where you are: forum_hardest_1106 #1 played to its end with
+// Hint alone. The pencil marks are filled once; then each hint is pressed
+// through its three stages (where to look, the method with its proof cells,
+// the move) and applied as a person would: the number typed, or the pencil
+// marks taken out. A planted wrong number is pointed out first. The time
+// from the press to the first stage on screen is printed for 9 x 9 and for
+// generated_25x25 #4.
+async function hintChecks(hardest, solution) {
+  const { context, page } = await openPage('en-US');
+  const answer = valuesOf(solution);
+  const values = valuesOf(hardest.trim());
+  await page.fill('#question', hardest);
+  await page.click('#entry [data-mode="play"]');
+  const stageShown = (stage) => page.waitForFunction((s) => document.getElementById('hint-text').dataset.stage === s
+    && !document.body.classList.contains('is-busy'), String(stage), { timeout: 30000 });
+  // A press of Hint, timed in the page from the click to the frame that
+  // shows the stage.
+  const press = async (stage) => {
+    const ms = await page.evaluate((s) => new Promise((ok, fail) => {
+      const text = document.getElementById('hint-text');
+      const start = performance.now();
+      const shown = () => text.dataset.stage === s && !document.body.classList.contains('is-busy');
+      const watch = new MutationObserver(() => {
+        if (!shown()) return;
+        watch.disconnect();
+        clearTimeout(timer);
+        requestAnimationFrame(() => ok(performance.now() - start));
+      });
+      const timer = setTimeout(() => { watch.disconnect(); fail(new Error('no hint stage ' + s)); }, 30000);
+      watch.observe(document.body, { attributes: true, childList: true, subtree: true });
+      document.getElementById('hint').click();
+    }), String(stage));
+    await stageShown(stage);
+    return Math.round(ms);
+  };
+  const hintKind = () => page.$eval('#hint-text', (h) => h.dataset.kind);
+  const hintLines = () => page.$$eval('#hint-text p', (ps) => ps.map((p) => p.textContent));
+
+  // A wrong number first: an open cell given a number its units allow but
+  // the answer does not have.
+  const open = values.findIndex((v, i) => v === 0 && allowedAt(values, i).replace(String(answer[i]), '') !== '');
+  const wrong = allowedAt(values, open).replace(String(answer[open]), '')[0];
+  await typeAt(page, open, wrong);
+  await press(1);
+  const r0 = Math.floor(open / 9) + 1;
+  const c0 = (open % 9) + 1;
+  check(await hintKind() === 'wrong' && JSON.stringify(await classed(page, 'wrong')) === JSON.stringify([`cell-${open}`])
+    && (await hintLines())[0] === `Your r${r0}c${c0} = ${wrong} does not agree with the answer: take it out first.`,
+  'Hint points out a wrong own number first, with its cell marked', (await hintLines()).join(' | '));
+  await typeAt(page, open, 'Backspace');
+
+  await page.click('#fill-marks');
+  const times = [];
+  let placed = 0;
+  let removals = 0;
+  let shots = false;
+  let stuck = '';
+  for (let n = 0; n < 400 && !stuck; n++) {
+    times.push(await press(1));
+    const kind = await hintKind();
+    if (kind === 'complete') break;
+    if (kind !== 'step' && kind !== 'removal') {
+      stuck = `hint ${n}: ${kind} ${(await hintLines()).join(' | ')}`;
+      break;
+    }
+    const look = await classed(page, 'unit');
+    if (!shots) await shoot(page, 'page-hint-1.png');
+    await press(2);
+    const proof = await classed(page, 'proof');
+    if (!shots) await shoot(page, 'page-hint-2.png');
+    await press(3);
+    const targets = (await classed(page, 'target')).map((id) => Number(id.slice(5)));
+    if (!shots) await shoot(page, 'page-hint-3.png');
+    shots = true;
+    const lines = await hintLines();
+    if (n === 0) {
+      check(look.length > 0 && proof.length > 0 && targets.length === 1 && lines.length === 3,
+        'the first hint shows where to look, then the proof cells, then the move', `${look.length} ${proof.length} ${targets} ${lines.join(' | ')}`);
+    }
+    if (kind === 'step') {
+      const m = /^r(\d+)c(\d+) = (\d)\./.exec(lines[2]);
+      if (!m || targets.length !== 1 || (Number(m[1]) - 1) * 9 + Number(m[2]) - 1 !== targets[0]) {
+        stuck = `hint ${n}: no move in "${lines[2]}"`;
+        break;
+      }
+      await typeAt(page, targets[0], m[3]);
+      placed++;
+    } else {
+      const items = [...lines[2].matchAll(/(\d) in r(\d)c(\d)/g)];
+      if (items.length === 0) {
+        stuck = `hint ${n}: no removal in "${lines[2]}"`;
+        break;
+      }
+      for (const [, v, r, c] of items) await typeAt(page, (Number(r) - 1) * 9 + Number(c) - 1, `Shift+${v}`);
+      removals++;
+    }
+  }
+  check(stuck === '', 'every hint is a step or a removal until the end', stuck);
+  const final = await gridValues(page);
+  check(final.join('') === answer.join('') && await hintKind() === 'complete',
+    `forum_hardest_1106 #1 is completed by Hint alone (${placed} numbers typed, ${removals} removals made)`, final.join(''));
+  check((await classed(page, 'own')).length === values.filter((v) => v === 0).length, 'every number on the board is the person\'s own');
+  const sorted = times.slice().sort((a, b) => a - b);
+  console.log(`Hint on 9 x 9: ${times.length} presses, median ${sorted[Math.floor(sorted.length / 2)]} ms, slowest ${sorted[sorted.length - 1]} ms from the press to the hint on screen (goal 100 ms)`);
+
+  // 25 x 25: the first hint of generated_25x25 #4 (Hard++).
+  await page.fill('#question', nthQuestion(join(corpus, 'generated_25x25.txt'), 4));
+  await page.click('#entry [data-mode="play"]');
+  const bigMs = await press(1);
+  check(await hintKind() === 'step', 'generated_25x25 #4 gets a hint', (await hintLines()).join(' | '));
+  console.log(`Hint on 25 x 25 (generated_25x25 #4, Hard++): ${bigMs} ms from the press to the hint on screen (goal 500 ms)`);
+  await context.close();
+}
+
 // A screenshot beside the built page.
 async function shoot(page, name) {
   await page.evaluate(() => window.scrollTo(0, 0));
@@ -569,6 +684,7 @@ try {
   check(await page.isDisabled('#stop') && !(await page.isDisabled('#solve')), 'Stop ends the run');
 
   await playChecks(page, hardest, nativeAnswer.solution);
+  await hintChecks(hardest, nativeAnswer.solution);
 
   // A 25 x 25 question: the page's time against the native one (printed only).
   const big = firstQuestion(join(corpus, 'generated_25x25.txt'));
