@@ -188,6 +188,20 @@ char oneLineChar(int v) {
     return static_cast<unsigned>(v) <= 25 ? kChars[v] : '?';
 }
 
+// A cell as [row, column] from 1, or with a number (not 0) [row, column,
+// number]; after a comma when not the first of its list.
+void putPlace(RecordText& t, bool comma, int cell, int side, int number) {
+    putText(t, comma ? ",[" : "[");
+    putSigned(t, cell / side + 1);
+    putChar(t, ',');
+    putSigned(t, cell % side + 1);
+    if (number != 0) {
+        putChar(t, ',');
+        putSigned(t, number);
+    }
+    putChar(t, ']');
+}
+
 // A proof's members: "units" as [kind, index from 1], "numbers", "cells"
 // as [row, column] from 1.
 void putProofMembers(RecordText& t, const Proof& p, int side) {
@@ -208,13 +222,7 @@ void putProofMembers(RecordText& t, const Proof& p, int side) {
         first = false;
     }
     putText(t, "],\"cells\":[");
-    for (int i = 0; i < p.cellCount; ++i) {
-        putText(t, i ? ",[" : "[");
-        putSigned(t, p.cells[i] / side + 1);
-        putChar(t, ',');
-        putSigned(t, p.cells[i] % side + 1);
-        putChar(t, ']');
-    }
+    for (int i = 0; i < p.cellCount; ++i) putPlace(t, i > 0, p.cells[i], side, 0);
     putChar(t, ']');
 }
 
@@ -230,15 +238,7 @@ void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int 
         putChar(t, ',');
         putProofMembers(t, r.proof, side);
         putText(t, ",\"removed\":[");
-        for (int k = 0; k < r.count; ++k) {
-            putText(t, k ? ",[" : "[");
-            putSigned(t, r.cells[k] / side + 1);
-            putChar(t, ',');
-            putSigned(t, r.cells[k] % side + 1);
-            putChar(t, ',');
-            putSigned(t, r.numbers[k]);
-            putChar(t, ']');
-        }
+        for (int k = 0; k < r.count; ++k) putPlace(t, k > 0, r.cells[k], side, r.numbers[k]);
         putText(t, "],\"reason\":");
         char line[1536];
         removalLine(r, side, japanese, true, line, sizeof line);
@@ -401,15 +401,7 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
             OutcomeChain chain;
             at = readChain(r.outcome->chains, at, chain);
             putText(t, k ? ",[" : "[");
-            for (int i = 0; i < chain.length; ++i) {
-                putText(t, i ? ",[" : "[");
-                putSigned(t, chain.cells[i] / side + 1);
-                putChar(t, ',');
-                putSigned(t, chain.cells[i] % side + 1);
-                putChar(t, ',');
-                putSigned(t, chain.givens[i]);
-                putChar(t, ']');
-            }
+            for (int i = 0; i < chain.length; ++i) putPlace(t, i > 0, chain.cells[i], side, chain.givens[i]);
             putChar(t, ']');
         }
         putChar(t, ']');
