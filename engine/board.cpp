@@ -125,6 +125,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
     b.geo = &g;
     b.solver = &s;
     s.proofs = s.outcome && (s.outcome->wantSteps || s.explain);
+    if (s.proofs || s.onDeduction) b.flags |= bfWatched;
     s.stepRemovals = s.outcome ? s.outcome->removals.count : 0;
     // Nothing was placed: the question shows as an empty board.
     if (bad) return ibBadGiven;
@@ -358,7 +359,7 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
         uerrexit("Internal Logic Err;cmsk and ccnt conflict", nullptr);
     }
     if (result != fxPlaced) b.flags |= bfConflict;
-    if (b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);
+    watchDeduction(b);
     return result;
 }
 

@@ -29,6 +29,9 @@ const uint32_t bfRedundancy = 0x0800;
 const uint32_t bfConflict = 0x1000;
 const uint32_t bfVague = 0x2000;
 const uint32_t bfTimeout = 0x4000;
+// Watched: its Solver gathers proofs or checks every deduction (one test of
+// the flags keeps both out of the way of every other solve).
+const uint32_t bfWatched = 0x0400;
 
 
 struct Cell {

@@ -26,19 +26,21 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
         b.levelBits |= code;
         b.dropMethod = method;
     }
-    if (b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);
+    watchDeduction(b);
     return cell.ccntr == 0 ? -1 : 1;
 }
 
 int m4(Board& b) {
     if (b.noSingleCell) return 0;
+    // The first cell with one candidate, then its placement.
     const int cells = b.geo->cells;
-    for (int i = 0; i < cells; ++i) {
-        if (b.cells[i].ccntr == 1)
-            return place(b, Placement{mdSingle, mcHard, i, 0, b.cells[i].cmask});
+    int i = 0;
+    while (i < cells && b.cells[i].ccntr != 1) ++i;
+    if (i == cells) {
+        b.noSingleCell = 1;
+        return 0;
     }
-    b.noSingleCell = 1;
-    return 0;
+    return place(b, Placement{mdSingle, mcHard, i, 0, b.cells[i].cmask});
 }
 
 int removeCandidates(Board& b, const Removal& r) {
@@ -65,7 +67,7 @@ inline void take(Removal& r, int cell, uint32_t bit) {
 // k, in the order of the unit they lie in: a line's reduction clears its
 // box except that line (the box's rows in turn), a box's reduction its line
 // except that box.
-void findReduction(const Board& b, int kind, int row, int col, int k, Removal& r) {
+void findReduction(const Board& b, int kind, int row, int col, int k, bool withProof, Removal& r) {
     static const MethodId methods[] = {mdClaimRow, mdClaimCol, mdPointRow, mdPointCol};
     const uint32_t bit = numBit[k];
     const int side = b.geo->side, edge = b.geo->edge;
@@ -77,16 +79,18 @@ void findReduction(const Board& b, int kind, int row, int col, int k, Removal& r
     r.method = methods[kind];
     r.code = mcHard;
     r.count = 0;
-    r.proof = kind == m3sRow      ? makeProof(ukRow, row, ukBox, box, bit)
-              : kind == m3sCol    ? makeProof(ukCol, col, ukBox, box, bit)
-              : kind == m3sBoxRow ? makeProof(ukBox, box, ukRow, row, bit)
-                                  : makeProof(ukBox, box, ukCol, col, bit);
-    if (kind == m3sRow || kind == m3sBoxRow) {
-        const uint32_t at = kind == m3sRow ? rows[row] : rows[row] & (group << c0);
-        for (uint32_t m = at; m; m &= m - 1) addProofCell(r.proof, row * side + __builtin_ctz(m));
-    } else {
-        const uint32_t at = kind == m3sCol ? cols[col] : cols[col] & (group << r0);
-        for (uint32_t m = at; m; m &= m - 1) addProofCell(r.proof, __builtin_ctz(m) * side + col);
+    if (withProof) {
+        r.proof = kind == m3sRow      ? makeProof(ukRow, row, ukBox, box, bit)
+                  : kind == m3sCol    ? makeProof(ukCol, col, ukBox, box, bit)
+                  : kind == m3sBoxRow ? makeProof(ukBox, box, ukRow, row, bit)
+                                      : makeProof(ukBox, box, ukCol, col, bit);
+        if (kind == m3sRow || kind == m3sBoxRow) {
+            const uint32_t at = kind == m3sRow ? rows[row] : rows[row] & (group << c0);
+            for (uint32_t m = at; m; m &= m - 1) addProofCell(r.proof, row * side + __builtin_ctz(m));
+        } else {
+            const uint32_t at = kind == m3sCol ? cols[col] : cols[col] & (group << r0);
+            for (uint32_t m = at; m; m &= m - 1) addProofCell(r.proof, __builtin_ctz(m) * side + col);
+        }
     }
     if (kind == m3sRow || kind == m3sCol) {
         for (int rr = r0; rr < r0 + edge; ++rr) {
@@ -107,7 +111,7 @@ void findReduction(const Board& b, int kind, int row, int col, int k, Removal& r
 int m3s(Board& b, int kind, int row, int col, int k) {
     if (!b.planesValid) buildPlanes(b);
     Removal r;
-    findReduction(b, kind, row, col, k, r);
+    findReduction(b, kind, row, col, k, gathersProofs(b), r);
     if (r.count == 0) return 0;
     if (removeCandidates(b, r) == -1) return -1;
     return m4(b);
@@ -260,15 +264,17 @@ namespace {
 // The removals of a naked pair in one unit: both numbers (the higher first)
 // from each cell of the unit that holds either, the pair's cells left out.
 void findPairRemoval(const Board& b, MethodId method, int unitKind, int unitIndex, uint32_t hiBit, uint32_t loBit,
-                     int first, int second, Removal& r) {
+                     int first, int second, bool withProof, Removal& r) {
     const Geometry& g = *b.geo;
     const uint32_t both = hiBit | loBit;
     r.method = method;
     r.code = mcHardPlus;
     r.count = 0;
-    r.proof = makeProof(unitKind, unitIndex, ukNone, 0, both);
-    addProofCell(r.proof, first);
-    addProofCell(r.proof, second);
+    if (withProof) {
+        r.proof = makeProof(unitKind, unitIndex, ukNone, 0, both);
+        addProofCell(r.proof, first);
+        addProofCell(r.proof, second);
+    }
     const int kind = unitKind == ukRow ? lkRow : unitKind == ukCol ? lkCol : lkBox;
     for (int p = 0; p < g.side; ++p) {
         const int i = g.unitCells[kind][unitIndex][p];
@@ -292,16 +298,17 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     const uint32_t rest = inUse - numBit[hi];
     const int lo = rest ? 32 - __builtin_clz(rest) : 0;
     const int cell1 = row1 * side + col1, cell2 = row2 * side + col2;
+    const bool withProof = gathersProofs(b);
     Removal r;
     if (kind == pairRow || kind == pairCol) {
-        if (kind == pairRow) findPairRemoval(b, mdPairRow, ukRow, row1, numBit[hi], numBit[lo], cell1, cell2, r);
-        else findPairRemoval(b, mdPairCol, ukCol, col1, numBit[hi], numBit[lo], cell1, cell2, r);
+        if (kind == pairRow) findPairRemoval(b, mdPairRow, ukRow, row1, numBit[hi], numBit[lo], cell1, cell2, withProof, r);
+        else findPairRemoval(b, mdPairCol, ukCol, col1, numBit[hi], numBit[lo], cell1, cell2, withProof, r);
         if (removeCandidates(b, r) == -1) return -1;
     }
     // The two cells in one box: the rest of the box, after the line's.
     if (row1 / edge == row2 / edge && col1 / edge == col2 / edge) {
         findPairRemoval(b, mdPairBox, ukBox, (row1 / edge) * edge + col1 / edge, numBit[hi], numBit[lo], cell1, cell2,
-                        r);
+                        withProof, r);
         if (removeCandidates(b, r) == -1) return -1;
     }
     return 1;

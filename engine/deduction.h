@@ -32,7 +32,7 @@ const int kMaxTaken = 64;
 struct Removal {
     MethodId method;
     int code;     // method code (level bits)
-    Proof proof;  // the units, numbers and pattern cells it rests on
+    Proof proof;  // the units, numbers and pattern cells it rests on (made when the Board gathers proofs)
     int count;
     int16_t cells[kMaxTaken];   // in the order they are taken
     uint32_t bits[kMaxTaken];   // the candidate bit taken from each

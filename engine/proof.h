@@ -11,7 +11,11 @@
 // Whether Board b gathers proofs: the main Board of a solve that shows its
 // steps, with proofs asked for.
 inline bool gathersProofs(const Board& b) {
-    return b.solver->proofs && b.trialDepth == 0 && (b.flags & bfPilot);
+    return (b.flags & bfWatched) && b.solver->proofs && b.trialDepth == 0 && (b.flags & bfPilot);
+}
+// Calls the Solver's check after a deduction, when it has one.
+inline void watchDeduction(const Board& b) {
+    if ((b.flags & bfWatched) && b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);
 }
 
 // The pattern that the removals to come rest on.

@@ -262,7 +262,7 @@ protected:
         ReasonTest::SetUp();
         o.wantSteps = true;
         defaultSolver().outcome = &o;
-        b.flags |= bfPilot;
+        b.flags |= bfPilot | bfWatched;
     }
     void TearDown() override {
         defaultSolver().outcome = nullptr;
@@ -272,7 +272,7 @@ protected:
     void gather() {
         defaultSolver().proofs = true;  // as initBoard sets them for a new question
         defaultSolver().stepRemovals = 0;
-        b.flags |= bfPilot;
+        b.flags |= bfPilot | bfWatched;
     }
 };
 
