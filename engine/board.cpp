@@ -182,14 +182,11 @@ inline void dropOnPlace(Board& b, int i, uint32_t bit, int& result, bool& confli
 
 namespace {
 
-// The unit that forced a placement, from the method table.
+// The unit that forced a placement, from the method table (a cell's own
+// method names none).
 int stepUnitOf(MethodId method) {
-    switch (methodOf(method).unit) {
-    case ukRow: return suRow;
-    case ukCol: return suCol;
-    case ukBox: return suBox;
-    default: return suNone;
-    }
+    const UnitKind unit = methodOf(method).unit;
+    return unit == ukCell ? static_cast<int>(suNone) : static_cast<int>(unit);
 }
 
 // A pilot step: where, what, its level, its method and tag, its unit and

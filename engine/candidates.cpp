@@ -19,7 +19,6 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     cell.cmask &= b.geo->full - bit;
     b.m3Touched |= bit;
     dropFromPlanes(b, row * b.geo->side + col, bit);
-    if (gathersProofs(b)) logRemoval(b, method, row * b.geo->side + col, lowestNumber(bit));
     --cell.ccntr;
     noteCount(b, row * b.geo->side + col, cell.ccntr);
     if (cell.ccntr != 0) {
@@ -44,10 +43,13 @@ int m4(Board& b) {
 }
 
 int removeCandidates(Board& b, const Removal& r) {
-    if (gathersProofs(b)) noteProof(b, r.proof);
     const Geometry& g = *b.geo;
+    const bool logging = gathersProofs(b);
+    bool opened = false;  // the log's entry of this removal
     for (int i = 0; i < r.count; ++i) {
         const int cell = r.cells[i];
+        if (logging && (b.cells[cell].cmask & r.bits[i]))
+            logRemoval(b, r.method, r.proof, cell, lowestNumber(r.bits[i]), opened);
         if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
     }
     return 1;

@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include "engine/geometry.h"
+#include "engine/ladder.h"
 #include "engine/level.h"
 
 // The unit that forced a placement, where the method knows it.
-enum StepUnit : int8_t { suNone = 0, suRow = 1, suCol = 2, suBox = 3 };
+// The method table's unit kinds, a cell being none for a step.
+enum StepUnit : int8_t { suNone = ukNone, suRow = ukRow, suCol = ukCol, suBox = ukBox };
 
 // The proof of a deduction: the units it rests on (UnitKind and 0-based
 // index; a placement's own cell is no unit here), the numbers of its

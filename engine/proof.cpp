@@ -18,25 +18,18 @@ void addProofCell(Proof& proof, int cell) {
     if (proof.cellCount < kMaxProofCells) proof.cells[proof.cellCount++] = static_cast<int16_t>(cell);
 }
 
-void noteProof(Board& b, const Proof& proof) {
-    Solver& s = *b.solver;
-    s.pendingProof = proof;
-    ++s.proofSerial;
-}
-
-void logRemoval(Board& b, MethodId method, int cell, int num) {
-    Solver& s = *b.solver;
-    RemovalLog& log = s.outcome->removals;
-    OutcomeRemoval* r = log.count > s.stepRemovals ? &log.items[log.count - 1] : nullptr;
-    if (!r || r->method != method || s.openSerial != s.proofSerial || r->count == kMaxRemoved) {
-        r = &addRemoval(log);
-        r->method = method;
-        r->proof = s.pendingProof;
-        s.openSerial = s.proofSerial;
+void logRemoval(Board& b, MethodId method, const Proof& proof, int cell, int num, bool& opened) {
+    RemovalLog& log = b.solver->outcome->removals;
+    if (!opened || log.items[log.count - 1].count == kMaxRemoved) {
+        OutcomeRemoval& fresh = addRemoval(log);
+        fresh.method = method;
+        fresh.proof = proof;
+        opened = true;
     }
-    r->cells[r->count] = static_cast<int16_t>(cell);
-    r->numbers[r->count] = static_cast<int8_t>(num);
-    ++r->count;
+    OutcomeRemoval& r = log.items[log.count - 1];
+    r.cells[r.count] = static_cast<int16_t>(cell);
+    r.numbers[r.count] = static_cast<int8_t>(num);
+    ++r.count;
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // Proofs of the main Board's deductions, gathered while its steps are shown
 // and asked for (records with steps, explained steps): the removal methods
 // note the pattern their removals rest on, the removals themselves are
-// logged by dropc, and each step takes its own proof, the removals since the
-// step before it and the candidates it was found on.
+// logged as they are applied, and each step takes its own proof, the
+// removals since the step before it and the candidates it was found on.
 #pragma once
 
 #include "engine/board.h"
@@ -18,13 +18,14 @@ inline void watchDeduction(const Board& b) {
     if ((b.flags & bfWatched) && b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);
 }
 
-// The pattern that the removals to come rest on.
-void noteProof(Board& b, const Proof& proof);
 // A proof with its units and numbers, no cells yet.
 Proof makeProof(int kind0, int index0, int kind1, int index1, uint32_t numbers);
 void addProofCell(Proof& proof, int cell);
-// A removal by method of num from cell, under the latest proof noted.
-void logRemoval(Board& b, MethodId method, int cell, int num);
+// Logs that a removal by method under proof took num from cell: its
+// candidates go to one entry of the outcome's removals, opened with the
+// first of them (opened says whether it is; a full entry is followed by
+// another with the same proof).
+void logRemoval(Board& b, MethodId method, const Proof& proof, int cell, int num, bool& opened);
 // The proof of placing num at cell by method, from the Board before the
 // placement.
 Proof placementProof(const Board& b, int cell, int num, MethodId method);

@@ -78,9 +78,6 @@ struct Solver {
     // Proofs of the main Board's steps and removals, gathered into the
     // outcome when its steps are asked for or explained (set by initBoard).
     bool proofs;
-    Proof pendingProof;     // the proof that the removals to come rest on
-    uint32_t proofSerial;   // counts the proofs noted, so each opens its own removal entry
-    uint32_t openSerial;    // the serial of the latest removal entry
     uint32_t stepRemovals;  // the first removal entry of the step to come
     Proof stepProof;         // the proof of the step being placed
     uint32_t stepCandidates;  // and where its candidates start in the log

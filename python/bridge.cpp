@@ -325,8 +325,9 @@ bool takeRecord(SolveWorker& w, std::string& json, BridgeError& error) {
         return false;
     }
     std::rewind(w.json);
-    writeRecord(w.json, 'j', w.record);
-    const bool failed = std::fflush(w.json) != 0 || std::ferror(w.json);
+    // A memory stream that cannot grow sets no error flag: the writer says so.
+    const bool cut = !writeRecord(w.json, 'j', w.record);
+    const bool failed = cut || std::fflush(w.json) != 0 || std::ferror(w.json);
     const long length = std::ftell(w.json);
     if (failed || length <= 0) {
         std::fclose(w.json);

@@ -120,7 +120,7 @@ void stepReason(const OutcomeStep& step, bool japanese, bool utf8, char* out, si
     char unit[64] = "";
     if (step.unit != suNone) {
         Text u{unit, sizeof unit, 0};
-        unitName(u, step.unit == suRow ? ukRow : step.unit == suCol ? ukCol : ukBox, step.unitIndex, japanese, utf8);
+        unitName(u, step.unit, step.unitIndex, japanese, utf8);
     }
     const Method* drop = step.dropMethod != mdNone ? &methodOf(step.dropMethod) : nullptr;
     const Fields f{step.num, unit, step.depth, drop ? (japanese ? pick(drop->nameJp, utf8) : drop->name) : ""};
