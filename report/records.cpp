@@ -502,11 +502,12 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, b
     if (r.result == kTimeout) recordMessage(r, utf8, "Timeout;%5d sec expired. ===", jpTimeout, o.timeoutSeconds);
 }
 
-void writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side, bool japanese, long index, long line) {
+bool writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side, bool japanese, long index, long line) {
     static const char* const kKinds[] = {"step", "wrong", "complete", "none", "many", "unknown", "refused"};
     RecordText t;
     t.out = out;
     t.used = 0;
+    t.cut = false;
     putChar(t, '{');
     if (index > 0) {
         putText(t, "\"index\":");
@@ -521,11 +522,8 @@ void writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side,
     putSigned(t, side);
     putText(t, ",\"cell\":");
     if (hint.kind == hkWrong) {
-        putChar(t, '[');
-        putSigned(t, hint.cell / side + 1);
-        putChar(t, ',');
-        putSigned(t, hint.cell % side + 1);
-        putText(t, "],\"number\":");
+        putPlace(t, false, hint.cell, side, 0);
+        putText(t, ",\"number\":");
         putSigned(t, hint.number);
     } else {
         putText(t, "null,\"number\":null");
@@ -542,4 +540,5 @@ void writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side,
     }
     putBytes(t, "}\n", 2);
     flushText(t);
+    return !t.cut;
 }

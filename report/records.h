@@ -75,5 +75,6 @@ void boardOneLine(const Board& b, char* out);
 // steps, with its proof, removals and candidates; else null). o is the
 // outcome of the hint's solve. index and line (when index > 0) lead the
 // object as in a record. The reasons in Japanese when japanese is set.
-void writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side, bool japanese, long index = 0,
+// False when the stream took less than the whole object.
+bool writeHintRecord(FILE* out, const VokHint& hint, const Outcome& o, int side, bool japanese, long index = 0,
                      long line = 0);

@@ -48,7 +48,8 @@ extern "C" const char* vokHintJson(const uint8_t* question, const uint8_t* posit
     size_t size = 0;
     FILE* out = open_memstream(&answer, &size);
     if (!out) return "{\"hint\":\"unknown\"}";
-    writeHintRecord(out, hint, hintSolve->outcome, edge * edge, japanese != 0);
+    const bool whole = writeHintRecord(out, hint, hintSolve->outcome, edge * edge, japanese != 0);
     std::fclose(out);
-    return answer;
+    // A memory stream that could not grow leaves a cut object: none is given.
+    return whole ? answer : "{\"hint\":\"unknown\"}";
 }
