@@ -102,11 +102,11 @@ int otherAtGuess(const Board& b, const Guesses& guesses, const int* answer, int 
     return countCompletions(q);
 }
 
-// True when Board b can have no completion. With none counted, no Board
-// below the counted one has one. With one, S, every Board the filtered
-// search meets holds S's numbers only: its guesses take S's number, and
-// every other placement is a sound deduction from a Board that S completes.
-// So none is dead then.
+// True when the Boards of the filtered search can have no completion. With
+// none counted, no Board below the counted one has one. With one, S, every
+// Board the search meets holds S's numbers only: its guesses take S's
+// number, and every other placement is a sound deduction from a Board that
+// S completes. So none is dead then.
 bool deadBoard(const CompletionCount& counted) { return counted.result == ccNone; }
 
 }  // namespace
