@@ -138,8 +138,12 @@ std::vector<Question> readFile(const char* name, long limit) {
         std::exit(1);
     }
     int data[kMaxCells];
-    while ((limit == 0 || static_cast<long>(qs.size()) < limit) && readQuestion(f, data) == 0)
-        qs.push_back({boxSize, std::vector<int>(data, data + cellCount)});
+    static ReaderState reading;  // large: not on the stack
+    startReading(reading, name, false, false);
+    while ((limit == 0 || static_cast<long>(qs.size()) < limit) && readQuestion(reading, f, data) == 0) {
+        const int n = reading.questionBoxSize;
+        qs.push_back({n, std::vector<int>(data, data + n * n * n * n)});
+    }
     std::fclose(f);
     return qs;
 }

@@ -102,15 +102,12 @@ int otherAtGuess(const Board& b, const Guesses& guesses, const int* answer, int 
     return countCompletions(q);
 }
 
-// True when Board b can have no completion: it disagrees with S somewhere.
-bool deadBoard(const CompletionCount& counted, const Board& b) {
-    if (counted.result == ccNone) return true;
-    for (int i = 0; i < b.geo->cells; ++i) {
-        const int num = b.cells[i].num;
-        if (num != 0 && num != counted.solution[i]) return true;
-    }
-    return false;
-}
+// True when the Boards of the filtered search can have no completion. With
+// none counted, no Board below the counted one has one. With one, S, every
+// Board the search meets holds S's numbers only: its guesses take S's
+// number, and every other placement is a sound deduction from a Board that
+// S completes. So none is dead then.
+bool deadBoard(const CompletionCount& counted) { return counted.result == ccNone; }
 
 }  // namespace
 
@@ -153,6 +150,17 @@ int pickTrialCell(Board& b, int& row, int& col) {
     // with one (and none has come down to one since), the first with two is
     // that cell.
     const int fewest = b.noSingleCell ? 2 : 1;
+    // The cells with two candidates are kept as bits once m6 has built them.
+    if (fewest == 2 && b.twoValid) {
+        const int words = (b.geo->cells + 63) / 64;
+        for (int w = 0; w < words; ++w)
+            if (b.twoCells[w]) {
+                const int i = w * 64 + __builtin_ctzll(b.twoCells[w]);
+                row = i / side;
+                col = i % side;
+                return 1;
+            }
+    }
     for (int i = 0; i < b.geo->cells; ++i) {
         int n = b.cells[i].ccntr;
         if (n != 0 && n < best) {
@@ -300,7 +308,7 @@ int m9(Board& b) {
 
     // A trial copy differs from the Board only in the tried cell, so it is
     // dead when the Board is, or when v is not S's number there.
-    const bool boardDead = filterOn && deadBoard(counted, b);
+    const bool boardDead = filterOn && deadBoard(counted);
 
     Board* boards = static_cast<Board*>(umalloc(2 * sizeof(Board)));
     Board& trial = boards[0];

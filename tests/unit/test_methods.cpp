@@ -816,6 +816,51 @@ TEST_F(MethodTest, M9AtDepthFifteenDeclinesWithoutCountingATrial) {
     EXPECT_EQ(0, b.seq);
 }
 
+// The trial cell is the first cell, in cell order, with the fewest
+// candidates, whether it is read from the kept two-candidate cells (m6 has
+// built them and m4 found no single) or found by going over the cells.
+TEST_F(MethodTest, TheTrialCellIsTheFirstWithTheFewestCandidates) {
+    struct Case {
+        const char* what;
+        std::vector<int> twos;    // cells given two candidates (each its own two)
+        std::vector<int> threes;  // cells given three
+        int filled;               // a two-candidate cell then filled (-1: none)
+        int emptied;              // a two-candidate cell then brought down to one (-1: none)
+        int expected;
+    };
+    const Case cases[] = {
+        {"a three before the two, the two in the second word of bits", {70}, {5}, -1, -1, 70},
+        {"two twos: the first", {40, 10}, {}, -1, -1, 10},
+        {"the first two filled: the next", {10, 40}, {}, 10, -1, 40},
+        {"a two brought down to one: that cell", {10, 40}, {}, -1, 40, 40},
+        {"no two: the first three", {}, {60, 12}, -1, -1, 12},
+        {"no two, no three: the first cell", {}, {}, -1, -1, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        clear();
+        int pair = 1;
+        for (int i : t.twos) {
+            setCands(i / 9, i % 9, {pair, pair + 1});
+            pair += 2;
+        }
+        for (int i : t.threes) setCands(i / 9, i % 9, {1, 2, 3});
+        ASSERT_EQ(0, m6(b));  // builds the two-candidate cells; no pair acts
+        ASSERT_EQ(0, m4(b));  // no single
+        if (t.filled >= 0) {
+            const int k = __builtin_ctz(b.cells[t.filled].cmask) + 1;
+            ASSERT_EQ(fxPlaced, fix(t.filled / 9, t.filled % 9, k, b, mcHard, mdTrial));
+        }
+        if (t.emptied >= 0) {
+            const uint32_t low = b.cells[t.emptied].cmask & (0u - b.cells[t.emptied].cmask);
+            ASSERT_EQ(1, dropc(b, t.emptied / 9, t.emptied % 9, low, mdPairRow, mcHardPlus));
+        }
+        int row = -1, col = -1;
+        ASSERT_EQ(1, pickTrialCell(b, row, col));
+        EXPECT_EQ(t.expected, row * 9 + col);
+    }
+}
+
 }  // namespace
 
 namespace {
