@@ -310,7 +310,7 @@ int reduceBounded(int boxEdge, uint64_t& rng, int* question, int minimumGivens, 
                         ++tests;
                     }
                     if (rc == 1) {
-                        solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials);
+                        solvedLevel = gradeQuestion(boxEdge, question, 0, &solveTrials, solution);
                         ++tests;
                         take = solvedLevel >= 1 && solvedLevel <= bound;
                     }
@@ -329,7 +329,7 @@ int reduceBounded(int boxEdge, uint64_t& rng, int* question, int minimumGivens, 
             reportProgress(givens, tests);
         }
     }
-    if (lastLevel == 0) lastLevel = gradeQuestion(boxEdge, question, 0, &lastTrials);
+    if (lastLevel == 0) lastLevel = gradeQuestion(boxEdge, question, 0, &lastTrials, solution);
     *level = lastLevel;
     *trials = lastTrials;
     return givens;
@@ -351,7 +351,7 @@ namespace {
 // The grading solve; with ladderOnly the trial search is not entered (the
 // Board starts at the trial search's depth limit, where it declines), so a
 // question that the ladder alone does not solve ends unfinished.
-int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool ladderOnly) {
+int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool ladderOnly, const int* answer) {
     // The grading solve runs on a solve of its own through the library:
     // nothing of the run's solver is touched, and it prints nothing.
     static VokSolve* const v = [] {
@@ -369,6 +369,7 @@ int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool la
     options.flags = sfFullLadder | sfQuietSteps | sfQuietQuestion | sfQuietResult;
     options.timeLimit = timeLimit;
     options.minimumGivens = 0;
+    options.knownAnswer = answer;
     int result;
     if (ladderOnly) {
         Solver& s = v->solver;
@@ -394,11 +395,11 @@ int grade(int boxEdge, const int* question, int timeLimit, long* trials, bool la
 
 }  // namespace
 
-int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials) {
-    return grade(boxEdge, question, timeLimit, trials, false);
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials, const int* answer) {
+    return grade(boxEdge, question, timeLimit, trials, false, answer);
 }
 
-int ladderLevel(int boxEdge, const int* question) { return grade(boxEdge, question, 0, nullptr, true); }
+int ladderLevel(int boxEdge, const int* question) { return grade(boxEdge, question, 0, nullptr, true, nullptr); }
 
 const char* levelWord(int level) {
     if (level < 1 || level > 5) return "";
@@ -425,7 +426,7 @@ int makeAttempt(uint64_t seed, const GenerateRequest& request, GeneratedQuestion
     out.givens = reduceSymmetric(boxEdge, rng, out.question, request.minimumGivens, countBudget(boxEdge),
                                  request.symmetry);
     if (out.givens < 0) return gaNotMinimal;
-    out.level = gradeQuestion(boxEdge, out.question, 0, &out.trials);
+    out.level = gradeQuestion(boxEdge, out.question, 0, &out.trials, out.solution);
     return out.level;
 }
 

@@ -84,7 +84,10 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
 // 1..5 of a solved question, 0 otherwise. The solver's counters, clock
 // settings and the size globals are as before on return.
 // When trials is not null it receives the grading solve's trial counter.
-int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials = nullptr);
+// answer, when given, is the question's one completion, already proved
+// unique by the caller: the trial search then counts nothing itself.
+int gradeQuestion(int boxEdge, const int* question, int timeLimit, long* trials = nullptr,
+                  const int* answer = nullptr);
 
 // Level 1..4 of a question that the method ladder alone solves (the level
 // the ordinary solve gives it), 0 when the ladder stalls.

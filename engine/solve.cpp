@@ -3,7 +3,9 @@
 #include "engine/solve.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "count/count.h"
 #include "engine/methods.h"
 #include "engine/solver.h"
 #include "engine/show.h"
@@ -57,6 +59,16 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     // that its solve is the same whichever question the solver had before
     // (questions solved in parallel, /J).
     s.counted.valid = false;
+    if (s.knownAnswer && !(flags & sfNormalise)) {
+        // The count the trial search would take of the question: exactly
+        // one completion, this one; any Board of the solve holds the givens.
+        CompletionCount& counted = s.counted;
+        counted.valid = true;
+        counted.size = s.geo->side;
+        counted.result = ccOne;
+        std::memcpy(counted.grid, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
+        std::memcpy(counted.solution, s.knownAnswer, sizeof(int) * static_cast<size_t>(s.geo->cells));
+    }
     s.trialCount = 0;
     s.listedCount = 0;
     s.deepestLevel = -1;

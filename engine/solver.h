@@ -69,6 +69,10 @@ struct Solver {
     const SolveObserver* observer;  // what shows the solve (the text report); null: nothing is shown
     Outcome* outcome;      // filled by solveQuestion when not null
     bool explain;          // pilot steps as lines with their reasons, not boards (/E)
+    // The question's one completion when the caller has proved it (the
+    // generator, which tested the question's uniqueness just before); the
+    // trial search then takes it in place of its own count. Null: unknown.
+    const int* knownAnswer;
 
     // Called after every placement and removal on a Board of this solve,
     // trial Boards included, when set (the check of the Board's invariants).

@@ -15,6 +15,7 @@ int vokSolve(VokSolve& v, const int* values, int boxEdge, const VokOptions& opti
     s.timeLimit = options.timeLimit;
     s.progressInterval = 0;
     s.out = options.out;
+    s.knownAnswer = options.knownAnswer;
     if (options.observer) s.observer = options.observer;
     s.outcome = &v.outcome;
     v.outcome.wantSteps = options.steps;

@@ -19,6 +19,9 @@ struct VokOptions {
     int minimumGivens = 18;   // fewer givens: the question is refused (result -1)
     bool steps = false;       // gather the step log (with the steps not quiet)
     bool chains = false;      // gather the redundancy check's chains
+    // The question's one completion, when the caller has proved that it has
+    // exactly this one: the trial search takes it in place of its own count.
+    const int* knownAnswer = nullptr;
     FILE* out = nullptr;      // where the text report goes; null: nothing is printed
     // What shows the solve on out (the text report: report/report.h's
     // textReport()); null: the observer the solver was set up with.

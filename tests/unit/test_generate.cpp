@@ -184,6 +184,33 @@ TEST_F(GenerateTest, BoundedRemovalStopsAtTheLeastNumberOfGivens) {
     EXPECT_EQ(level, 1);
 }
 
+TEST_F(GenerateTest, GradingWithTheKnownAnswerGivesTheSameLevelAndTrials) {
+    // The generator hands the grading solve the completion it has just
+    // proved unique; the solve must grade exactly as when it counts itself.
+    std::vector<std::pair<int, std::vector<int>>> questions;
+    for (const char* text : {"........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3",
+                             "..2...7...1.....6.5......18....37.......49.....41.23....3.2.9...8.....5.6.......2",
+                             "..5...987.4..5...1..7......2...48....9.1.....6..2.....3..6..2.......9.7.......5.."})
+        questions.push_back({3, testsupport::fromDigits(text)});
+    for (uint64_t seed : {3u, 5u}) {
+        GeneratedQuestion made;
+        const GenerateRequest request = {4, 5, symNone, rmMinimal, 0};
+        ASSERT_GE(makeAttempt(seed, request, made), 1);
+        questions.push_back({4, std::vector<int>(made.question, made.question + 256)});
+    }
+    long trialsSeen = 0;
+    for (auto& [edge, q] : questions) {
+        std::vector<int> answer(q.size());
+        ASSERT_EQ(countCompletions(q.data(), edge, 2, 0, answer.data()), ccOne);
+        long counting = -1, known = -2;
+        const int level = gradeQuestion(edge, q.data(), 0, &counting);
+        EXPECT_EQ(gradeQuestion(edge, q.data(), 0, &known, answer.data()), level);
+        EXPECT_EQ(known, counting);
+        trialsSeen += counting;
+    }
+    EXPECT_GT(trialsSeen, 0);  // the table reaches the trial search
+}
+
 TEST_F(GenerateTest, GradingAQuestionWithTwoCompletionsPrintsNothing) {
     // The grid without the four cells of a rectangle over two boxes whose
     // two numbers can swap: exactly two completions, a vague solve.
