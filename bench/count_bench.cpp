@@ -158,11 +158,11 @@ int dumpBoards(const char* out, const std::vector<const char*>& files, long limi
     static Board board;
     for (const char* name : files) {
         std::vector<Question> qs = readFile(name, limit);
-        runFlags |= rfFullLadder | rfQuietSteps;
         dup2(null, 1);
         for (Question& q : qs) {
             setSize(q.n);
-            solveQuestion(static_cast<int>(runFlags & rfSolveMask), q.cells.data(), board, 0, 999);
+            solveQuestion(static_cast<int>((rfInitial | rfFullLadder | rfQuietSteps) & rfSolveMask), q.cells.data(), board, 0,
+                          999);
             std::fflush(stdout);
         }
         dup2(saved, 1);
@@ -231,7 +231,6 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--boards") && i + 1 < argc) boardFile = argv[++i];
         else files.push_back(argv[i]);
     }
-    runFlags &= ~rfEcho;
     if (dumpTo) return dumpBoards(dumpTo, files, limit);
     if (boardFile) return timeBoards(boardFile, repeat);
     std::printf("%-32s %6s %12s %12s %8s  %s\n", "file", "count", "counter q/s", "plain q/s", "ratio", "0/1/2+/?");

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "engine/board.h"
 #include "question/reader.h"
 #include "support/messages.h"
@@ -82,14 +81,12 @@ std::string latinRows(int n, int itemsPerLine) {
 class Reader : public ::testing::Test {
 protected:
     void SetUp() override {
-        runFlags = rfInitial & ~rfEcho;
         languageDecided = true;
         japaneseMode = false;
         std::fill(std::begin(q), std::end(q), -7);
         resetReader();
     }
     void TearDown() override {
-        runFlags = rfInitial;
         languageDecided = false;
         japaneseMode = false;
         uerrmsginit("# ", stdout);
