@@ -43,7 +43,7 @@ FILE* dumpFile = nullptr;
 }
 
 int wrapCountBoard(const Board& b, int limit, long budget, int* solution, int* second) {
-    if (dumpFile && sideSize == 9) {
+    if (dumpFile && b.geo->side == 9) {
         char line[81 + 1 + 729 + 2];
         for (int i = 0; i < 81; ++i) {
             line[i] = b.cells[i].num ? static_cast<char>('0' + b.cells[i].num) : '.';
@@ -137,9 +137,13 @@ std::vector<Question> readFile(const char* name, long limit) {
         std::fprintf(stderr, "%s: cannot open\n", name);
         std::exit(1);
     }
+    static ReaderState reading;  // large: not on the stack
+    startReading(reading, name, false, false);
     int data[kMaxCells];
-    while ((limit == 0 || static_cast<long>(qs.size()) < limit) && readQuestion(f, data) == 0)
-        qs.push_back({boxSize, std::vector<int>(data, data + cellCount)});
+    while ((limit == 0 || static_cast<long>(qs.size()) < limit) && readQuestion(reading, f, data) == 0) {
+        const int n = reading.questionBoxSize;
+        qs.push_back({n, std::vector<int>(data, data + geometryOf(n).cells)});
+    }
     std::fclose(f);
     return qs;
 }
@@ -160,7 +164,7 @@ int dumpBoards(const char* out, const std::vector<const char*>& files, long limi
         std::vector<Question> qs = readFile(name, limit);
         dup2(null, 1);
         for (Question& q : qs) {
-            setSize(q.n);
+            defaultSolver().geo = &geometryOf(q.n);
             solveQuestion(static_cast<int>((rfInitial | rfFullLadder | rfQuietSteps) & rfSolveMask), q.cells.data(), board, 0,
                           999);
             std::fflush(stdout);

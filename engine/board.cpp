@@ -9,24 +9,6 @@
 #include "support/messages.h"
 #include "support/msgjp.h"
 
-int boxSize = 3;
-int sideSize = 9;
-int cellCount = 81;
-int boxRowSkip = 6;
-int lastIndex = 8;
-uint32_t fullMask = 0x1FF;
-
-void setSize(int n) {
-    const Geometry& g = geometryOf(n);
-    boxSize = g.edge;
-    sideSize = g.side;
-    cellCount = g.cells;
-    boxRowSkip = g.boxRowSkip;
-    lastIndex = g.lastIndex;
-    fullMask = g.full;
-    defaultSolver().geo = &g;
-}
-
 int normaliseQuestion(const Geometry& g, int* question) {
     bool seen[kMaxSide + 1] = {};
     int order[kMaxSide + 1] = {};

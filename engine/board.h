@@ -12,16 +12,6 @@
 
 struct Solver;
 
-// Size globals of the question in hand, set by the question reader (setSize):
-// the command line's default solver follows them. The engine itself reads
-// the geometry of the Board it works on.
-extern int boxSize;      // 3, 4 or 5
-extern int sideSize;     // 9, 16 or 25
-extern int cellCount;    // 81, 256 or 625
-extern int boxRowSkip;   // sideSize - boxSize
-extern int lastIndex;    // sideSize - 1
-extern uint32_t fullMask;
-
 // Board flag bits.
 const uint32_t bfFullLadder = 0x0100;
 const uint32_t bfPilot = 0x0200;
@@ -35,7 +25,7 @@ const uint32_t bfWatched = 0x0400;
 
 
 struct Cell {
-    int32_t num;       // 1..sideSize, 0 when empty
+    int32_t num;       // 1..side, 0 when empty
     int32_t level;     // method code that placed it; 0 for a given
     uint32_t cmask;    // candidates still open
     int32_t ccntr;     // number of bits in cmask
@@ -109,7 +99,7 @@ struct Board {
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
-    // The candidates seen per number: rowCand[(k - 1) * sideSize + r] has bit
+    // The candidates seen per number: rowCand[(k - 1) * side + r] has bit
     // c set when number k is open in cell (r, c); colCand the same with the
     // row as the bit. Built on first use (planesValid), then kept in step
     // with every candidate removal.
@@ -123,8 +113,8 @@ struct Board {
 static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(Board::lineMask),
               "line data is one run");
 
-// Copies a board of the current size: the header, the cells in use and the
-// line data (cells beyond cellCount are never read).
+// Copies a board of its own size: the header, the cells in use and the
+// line data (cells beyond the grid's are never read).
 inline void copyBoard(Board& dst, const Board& src) {
     const size_t cells = static_cast<size_t>(src.geo->cells);
     std::memcpy(&dst, &src, offsetof(Board, cells) + cells * sizeof(Cell));
@@ -194,17 +184,12 @@ const int ibReady = 0;
 const int ibBadGiven = 4;
 const int ibTooFewGivens = 16;
 
-// Sets the size globals for a box edge of n (3, 4 or 5), and the size of
-// the command line's default solver.
-void setSize(int n);
-
 // Builds Board b of solver s from a question of s's size (its settings:
 // geometry, trace, least number of givens).
 int initBoard(Solver& s, int flags, int* question, Board& b);
 // The same on the command line's default solver.
 int initBoard(int flags, int* question, Board& b);
 int normaliseQuestion(const Geometry& g, int* question);
-inline int normaliseQuestion(int* question) { return normaliseQuestion(geometryOf(boxSize), question); }
 // Places num at (row, col) by method (mdNone for a given) with the method
 // code code.
 int fix(int row, int col, int num, Board& b, int code, MethodId method);

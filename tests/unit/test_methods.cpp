@@ -246,7 +246,7 @@ TEST_F(MethodTest, DropcInTraceModePrintsTheCandidatesThenTheRemovalLine) {
     EXPECT_EQ(last, out.substr(out.size() - last.size()));
     EXPECT_EQ(1u, linesStarting(out, "dropc").size());
 
-    setSize(5);
+    useBoxEdge(5);
     clear();
     out = traced([&] { EXPECT_EQ(1, dropc(b, 24, 0, numBit[17], mdPointCol, mcHard)); });
     EXPECT_EQ(Lines{"dropc row=24,col=0,mask=10000,case=m3sbc"}, linesStarting(out, "dropc"));
@@ -440,7 +440,7 @@ TEST_F(MethodTest, M3ReductionsOfEachKindRemoveTheirCellsAndCallM4) {
 TEST_F(MethodTest, M3StepLooksAgainAtNumbersWhoseCandidatesChanged) {
     // On an open board no number gives m3 anything: all are noted as settled.
     EXPECT_EQ(0, m3Step(b));
-    EXPECT_EQ(fullMask, b.m3Clear);
+    EXPECT_EQ(defaultGeometry().full, b.m3Clear);
     // Removals through dropc: 5 is left in row 0 at (0,4) only.
     for (int c = 0; c < 9; ++c) {
         if (c != 4) {
@@ -500,9 +500,9 @@ TEST_F(MethodTest, M3PassesOverALineWithoutAnyCandidateCellForK) {
         clear();
         setUp();
         std::vector<uint32_t> before;
-        for (int i = 0; i < cellCount; ++i) before.push_back(b.cells[i].cmask);
+        for (int i = 0; i < defaultGeometry().cells; ++i) before.push_back(b.cells[i].cmask);
         EXPECT_EQ(0, m3(b, 1));
-        for (int i = 0; i < cellCount; ++i) EXPECT_EQ(before[i], b.cells[i].cmask) << "cell " << i;
+        for (int i = 0; i < defaultGeometry().cells; ++i) EXPECT_EQ(before[i], b.cells[i].cmask) << "cell " << i;
         EXPECT_EQ(0, b.levelBits);
         EXPECT_EQ(mdNone, b.dropMethod);
     }
@@ -793,7 +793,7 @@ TEST_F(MethodTest, M9PlacesTheOnlyNumberThatLeadsToASolutionWithItsDepth) {
 }
 
 TEST_F(MethodTest, M9FindsNoCellWhenEveryOpenCellHasTenOrMoreCandidates) {
-    setSize(4);
+    useBoxEdge(4);
     clear();
     defaultSolver().trialCount = 0;
     defaultSolver().timeLimit = 0;

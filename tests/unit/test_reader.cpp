@@ -90,7 +90,7 @@ protected:
         languageDecided = false;
         japaneseMode = false;
         uerrmsginit("# ", stdout);
-        setSize(3);  // the size globals start as 9 x 9
+        useBoxEdge(3);  // the default solver starts as 9 x 9
     }
     std::vector<int> values(int count) const { return std::vector<int>(q, q + count); }
     int q[kMaxCells + 8];  // room for a guard behind the largest question

@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         languageDecided = false;
         uerrmsginit("# ", stdout);
-        setSize(3);
+        useBoxEdge(3);
     }
 };
 
