@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/deduction.h"
 #include "engine/proof.h"
 #include "engine/solver.h"
 #include "engine/show.h"
@@ -424,6 +425,108 @@ void buildOpens(Board& b) {
     b.openCells[1] = open[1];
     b.singleDirty[0] = open[0];
     b.singleDirty[1] = open[1];
+}
+
+int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
+    Cell& cell = cellAt(b, row, col);
+    if (!(cell.cmask & bit)) return 1;
+    if (b.solver->trace && b.solver->out) {
+        showCandidates(b);
+        std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
+    }
+    cell.cmask &= b.geo->full - bit;
+    b.m3Touched |= bit;
+    dropFromPlanes(b, row * b.geo->side + col, bit);
+    --cell.ccntr;
+    noteCount(b, row * b.geo->side + col, cell.ccntr);
+    if (cell.ccntr != 0) {
+        b.levelBits |= code;
+        b.dropMethod = method;
+    }
+    watchDeduction(b);
+    return cell.ccntr == 0 ? -1 : 1;
+}
+
+int removeCandidates(Board& b, const Removal& r) {
+    const Geometry& g = *b.geo;
+    const bool logging = gathersProofs(b);
+    bool opened = false;  // the log's entry of this removal
+    for (int i = 0; i < r.count; ++i) {
+        const int cell = r.cells[i];
+        if (logging && (b.cells[cell].cmask & r.bits[i]))
+            logRemoval(b, r.method, r.proof, cell, lowestNumber(r.bits[i]), opened);
+        if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
+    }
+    return 1;
+}
+
+namespace {
+
+// The numbers open in exactly one cell of the 3 x 3 box whose first cell is
+// at: its three rows side by side in the lanes of a vector (the fourth lane,
+// a cell beyond the box, is left out), then the lanes folded together.
+inline uint32_t boxSingle3(const uint32_t* at) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    Four r0, r1, r2;
+    std::memcpy(&r0, at, sizeof r0);
+    std::memcpy(&r1, at + 9, sizeof r1);
+    std::memcpy(&r2, at + 18, sizeof r2);
+    // Per column of the box: open in a cell, open in two or more.
+    const Four once = r0 | r1 | r2;
+    const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
+    // Then the three columns together.
+    const uint32_t o0 = once[0], o1 = once[1], o2 = once[2];
+    const uint32_t many = twice[0] | twice[1] | twice[2] | (o0 & o1) | (o0 & o2) | (o1 & o2);
+    return (o0 | o1 | o2) & ~many;
+}
+
+// The numbers with exactly one open cell in each box, seen again in the
+// boxes whose open numbers changed.
+template <int BS>
+void refreshBoxSinglesOf(Board& b) {
+    constexpr int N = BS * BS;
+    const uint32_t* open = b.lineOpen;
+    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
+        const int x = __builtin_ctz(stale);
+        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
+        if (BS == 3) {
+            b.boxSingle[x] = boxSingle3(at);
+            continue;
+        }
+        uint32_t once = 0, twice = 0;
+#pragma GCC unroll 5
+        for (int r = 0; r < BS; ++r) {
+            // The row's cells in the box, then the row with the rows above.
+            uint32_t rowOnce = 0, rowTwice = 0;
+#pragma GCC unroll 5
+            for (int c = 0; c < BS; ++c) {
+                const uint32_t o = at[r * N + c];
+                rowTwice |= rowOnce & o;
+                rowOnce |= o;
+            }
+            twice |= rowTwice | (once & rowOnce);
+            once |= rowOnce;
+        }
+        b.boxSingle[x] = once & ~twice;
+    }
+    b.boxStale = 0;
+}
+
+}  // namespace
+
+void refreshBoxSingles(Board& b) {
+    switch (b.geo->edge) {
+    case 3: refreshBoxSinglesOf<3>(b); break;
+    case 4: refreshBoxSinglesOf<4>(b); break;
+    default: refreshBoxSinglesOf<5>(b); break;
+    }
+}
+
+void buildTwoCells(Board& b) {
+    std::memset(b.twoCells, 0, sizeof b.twoCells);
+    for (int i = 0; i < b.geo->cells; ++i)
+        if (b.cells[i].ccntr == 2) b.twoCells[i >> 6] |= 1ull << (i & 63);
+    b.twoValid = 1;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method) {

@@ -35,9 +35,9 @@ struct Cell {
 // The Board's invariants. Two operations write a Board's cells: fix (a
 // number placed) and dropc (a candidate removed); initBoard builds it, and
 // the trial search copies it. Every field below the cells is derived from
-// them and kept by those operations (the methods' own notes by the method
-// that owns them, as said at each), so that on a Board that is not in a
-// contradiction:
+// them and kept by those operations and the builders and notes declared
+// here (the methods' finders only read the Board; the rung that ran one
+// writes its note), so that on a Board that is not in a contradiction:
 // - cells: a filled cell has cmask 0 and ccntr 0; an empty cell's ccntr is
 //   the bit count of its cmask, which holds no number of its row's,
 //   column's or box's lineMask;
@@ -160,6 +160,39 @@ inline void noteCount(Board& b, int i, int count) {
 
 inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * b.geo->side + col]; }
 
+// Brings m2b's per-box notes (boxSingle) up to date for the boxes in
+// boxStale; the open numbers are built.
+void refreshBoxSingles(Board& b);
+// Builds twoCells from the candidate counts.
+void buildTwoCells(Board& b);
+
+// The methods' notes. Their finders read the Board only and say what
+// their scan established; the rung that ran the finder writes it here.
+// m4 found no cell with one candidate.
+inline void noteNoSingleCell(Board& b) { b.noSingleCell = 1; }
+// m6 found no pair.
+inline void notePairsSettled(Board& b) { b.pairsSettled = 1; }
+// m2rc found nothing among all numbers.
+inline void noteLinePlacesSettled(Board& b) { b.rcSettled = 1; }
+// m3 leaves the numbers of clear unchanged, as now established; the
+// changes to the candidates are counted afresh from here.
+inline void noteHiddenClear(Board& b, uint32_t clear) {
+    b.m3Clear = clear;
+    b.m3Touched = 0;
+}
+// m1x on 9 x 9: the cells still to look at (those it looked at and found
+// with no open number or several leave the set).
+inline void noteSinglesLeft(Board& b, const uint64_t left[2]) {
+    b.singleDirty[0] = left[0];
+    b.singleDirty[1] = left[1];
+}
+// The two cells of a pair found by m6: neither is the first cell of a pair
+// again.
+inline void notePairUsed(Board& b, int first, int second) {
+    b.cells[first].pairUsed = 1;
+    b.cells[second].pairUsed = 1;
+}
+
 // Solve flag bits (the run's option word masked for the solve).
 const int sfTrace = 0x0001;
 const int sfFullLadder = 0x0002;
@@ -194,6 +227,9 @@ int normaliseQuestion(const Geometry& g, int* question);
 // code code.
 int fix(int row, int col, int num, Board& b, int code, MethodId method);
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method);
+// Takes candidate bit from the cell at (row, col) by method: -1 when the
+// cell is left without candidates, else 1.
+int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code);
 void checkCount(Board& b, int count, uint32_t mask);
 
 // The derived fields of b recomputed from its cells and compared with what
