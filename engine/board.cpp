@@ -460,68 +460,6 @@ int removeCandidates(Board& b, const Removal& r) {
     return 1;
 }
 
-namespace {
-
-// The numbers open in exactly one cell of the 3 x 3 box whose first cell is
-// at: its three rows side by side in the lanes of a vector (the fourth lane,
-// a cell beyond the box, is left out), then the lanes folded together.
-inline uint32_t boxSingle3(const uint32_t* at) {
-    typedef uint32_t Four __attribute__((vector_size(16)));
-    Four r0, r1, r2;
-    std::memcpy(&r0, at, sizeof r0);
-    std::memcpy(&r1, at + 9, sizeof r1);
-    std::memcpy(&r2, at + 18, sizeof r2);
-    // Per column of the box: open in a cell, open in two or more.
-    const Four once = r0 | r1 | r2;
-    const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
-    // Then the three columns together.
-    const uint32_t o0 = once[0], o1 = once[1], o2 = once[2];
-    const uint32_t many = twice[0] | twice[1] | twice[2] | (o0 & o1) | (o0 & o2) | (o1 & o2);
-    return (o0 | o1 | o2) & ~many;
-}
-
-// The numbers with exactly one open cell in each box, seen again in the
-// boxes whose open numbers changed.
-template <int BS>
-void refreshBoxSinglesOf(Board& b) {
-    constexpr int N = BS * BS;
-    const uint32_t* open = b.lineOpen;
-    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
-        const int x = __builtin_ctz(stale);
-        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
-        if (BS == 3) {
-            b.boxSingle[x] = boxSingle3(at);
-            continue;
-        }
-        uint32_t once = 0, twice = 0;
-#pragma GCC unroll 5
-        for (int r = 0; r < BS; ++r) {
-            // The row's cells in the box, then the row with the rows above.
-            uint32_t rowOnce = 0, rowTwice = 0;
-#pragma GCC unroll 5
-            for (int c = 0; c < BS; ++c) {
-                const uint32_t o = at[r * N + c];
-                rowTwice |= rowOnce & o;
-                rowOnce |= o;
-            }
-            twice |= rowTwice | (once & rowOnce);
-            once |= rowOnce;
-        }
-        b.boxSingle[x] = once & ~twice;
-    }
-    b.boxStale = 0;
-}
-
-}  // namespace
-
-void refreshBoxSingles(Board& b) {
-    switch (b.geo->edge) {
-    case 3: refreshBoxSinglesOf<3>(b); break;
-    case 4: refreshBoxSinglesOf<4>(b); break;
-    default: refreshBoxSinglesOf<5>(b); break;
-    }
-}
-
 void buildTwoCells(Board& b) {
     std::memset(b.twoCells, 0, sizeof b.twoCells);
     for (int i = 0; i < b.geo->cells; ++i)

@@ -68,10 +68,10 @@ struct Board {
     int32_t levelBits;
     uint32_t m3Clear;    // numbers m3 leaves unchanged, as last established
     uint32_t m3Touched;  // numbers whose candidates changed since then
-    int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
-    int32_t pairsSettled;  // set by m6 when it finds no pair; cleared when a cell comes down to two candidates
+    int32_t noSingleCell;  // noted after m4 found no cell with one candidate; cleared when one has
+    int32_t pairsSettled;  // noted after m6 found no pair; cleared when a cell comes down to two candidates
     // The cells with two candidates as bits (bit i % 64 of word i / 64 for
-    // cell i): built by m6 on first use (twoValid), then kept with the
+    // cell i): built on m6's first use (twoValid), then kept with the
     // candidate counts.
     int32_t twoValid;
     uint64_t twoCells[(kMaxCells + 63) / 64];
@@ -160,9 +160,56 @@ inline void noteCount(Board& b, int i, int count) {
 
 inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * b.geo->side + col]; }
 
-// Brings m2b's per-box notes (boxSingle) up to date for the boxes in
-// boxStale; the open numbers are built.
-void refreshBoxSingles(Board& b);
+// The numbers open in exactly one cell of the 3 x 3 box whose first cell is
+// at: its three rows side by side in the lanes of a vector (the fourth lane,
+// a cell beyond the box, is left out), then the lanes folded together.
+inline uint32_t boxSingle3(const uint32_t* at) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    Four r0, r1, r2;
+    std::memcpy(&r0, at, sizeof r0);
+    std::memcpy(&r1, at + 9, sizeof r1);
+    std::memcpy(&r2, at + 18, sizeof r2);
+    // Per column of the box: open in a cell, open in two or more.
+    const Four once = r0 | r1 | r2;
+    const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
+    // Then the three columns together.
+    const uint32_t o0 = once[0], o1 = once[1], o2 = once[2];
+    const uint32_t many = twice[0] | twice[1] | twice[2] | (o0 & o1) | (o0 & o2) | (o1 & o2);
+    return (o0 | o1 | o2) & ~many;
+}
+
+// Brings m2b's per-box notes (boxSingle: the numbers with exactly one open
+// cell in each box) up to date for the boxes in boxStale, on boxes of BS x
+// BS; the open numbers are built.
+template <int BS>
+inline void refreshBoxSingles(Board& b) {
+    constexpr int N = BS * BS;
+    const uint32_t* open = b.lineOpen;
+    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
+        const int x = __builtin_ctz(stale);
+        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
+        if (BS == 3) {
+            b.boxSingle[x] = boxSingle3(at);
+            continue;
+        }
+        uint32_t once = 0, twice = 0;
+#pragma GCC unroll 5
+        for (int r = 0; r < BS; ++r) {
+            // The row's cells in the box, then the row with the rows above.
+            uint32_t rowOnce = 0, rowTwice = 0;
+#pragma GCC unroll 5
+            for (int c = 0; c < BS; ++c) {
+                const uint32_t o = at[r * N + c];
+                rowTwice |= rowOnce & o;
+                rowOnce |= o;
+            }
+            twice |= rowTwice | (once & rowOnce);
+            once |= rowOnce;
+        }
+        b.boxSingle[x] = once & ~twice;
+    }
+    b.boxStale = 0;
+}
 // Builds twoCells from the candidate counts.
 void buildTwoCells(Board& b);
 

@@ -109,40 +109,32 @@ struct HiddenFind {
     int unit;
 };
 
-// m3's finder for boxes of BS x BS: from unit `from` on, the first unit
-// where number k has a single candidate cell (it takes the number) or its
-// candidate cells lie in one box, or one line, whose rest still holds it
-// (a reduction). Each unit's candidate cells of the number come from the
-// Board's candidate planes as a bit set by position (bit p for the unit's
-// p-th cell), from which the single cell and the one-box / one-line tests
-// follow.
-template <int BS>
-bool findHidden(const Board& b, int k, int from, HiddenFind& found) {
+// m3's finder in the lines of one kind (rows or columns) for boxes of BS x
+// BS, from line `from` on: a single candidate cell takes the number; two
+// or more inside one box clear it from the rest of that box, when it holds
+// the number. Each line's candidate cells of the number come from the
+// Board's candidate planes as a bit set by position (bit p for the line's
+// p-th cell), from which the single cell and the one-box test follow.
+template <int BS, int kind>
+inline bool findHiddenInLines(const Board& b, int k, int from, HiddenFind& found) {
     constexpr int N = BS * BS;
-    constexpr uint32_t group = (1u << BS) - 1;  // positions of one box along a line, or one row of a box
-    uint32_t stride = 0;                         // positions of one column of a box
-    for (int j = 0; j < BS; ++j) stride |= 1u << (j * BS);
+    constexpr uint32_t group = (1u << BS) - 1;  // positions of one box along a line
     const int32_t bit = static_cast<int32_t>(numBit[k]);
     const uint32_t* rows = &b.rowCand[(k - 1) * N];
-    const uint32_t* cols = &b.colCand[(k - 1) * N];
-
-    // Rows, then columns: a single candidate cell takes the number; two or
-    // more inside one box clear it from the rest of that box.
-    for (int unit = from; unit < 2 * N; ++unit) {
-        const int kind = unit < N ? lkRow : lkCol, u = unit < N ? unit : unit - N;
+    const uint32_t* lines = kind == lkRow ? rows : &b.colCand[(k - 1) * N];
+    for (int u = from > 0 ? from : 0; u < N; ++u) {
         if (b.lineMask[kind][u] & bit) continue;
-        const uint32_t at = kind == lkRow ? rows[u] : cols[u];
+        const uint32_t at = lines[u];
         if (at == 0) continue;
         const int last = 31 - __builtin_clz(at);
         const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
         if ((at & (at - 1)) == 0) {
             found.single = true;
             found.placement = Placement{kind == lkRow ? mdHiddenRow : mdHiddenCol, mcHard, row * N + col, k, 0};
-            found.unit = unit;
+            found.unit = kind * N + u;
             return true;
         }
         if ((at & ~(group << (last / BS * BS))) == 0) {
-            // The reduction clears the rest of the box, when it holds the number.
             const int r0 = row - row % BS, c0 = col - col % BS;
             const uint32_t keep = kind == lkRow ? 0 : 1u << col;
             uint32_t rest = 0;
@@ -153,11 +145,29 @@ bool findHidden(const Board& b, int k, int from, HiddenFind& found) {
                 found.reduction = kind == lkRow ? m3sRow : m3sCol;
                 found.row = row;
                 found.col = col;
-                found.unit = unit;
+                found.unit = kind * N + u;
                 return true;
             }
         }
     }
+    return false;
+}
+
+// m3's finder for boxes of BS x BS: from unit `from` on (rows 0 .. N-1,
+// then the columns, then the boxes), the first unit where number k has a
+// single candidate cell (it takes the number) or its candidate cells lie
+// in one box, or one line, whose rest still holds it (a reduction).
+template <int BS>
+bool findHidden(const Board& b, int k, int from, HiddenFind& found) {
+    constexpr int N = BS * BS;
+    constexpr uint32_t group = (1u << BS) - 1;  // positions of one row of a box
+    uint32_t stride = 0;                         // positions of one column of a box
+    for (int j = 0; j < BS; ++j) stride |= 1u << (j * BS);
+    if (findHiddenInLines<BS, lkRow>(b, k, from, found)) return true;
+    if (findHiddenInLines<BS, lkCol>(b, k, from - N, found)) return true;
+    const int32_t bit = static_cast<int32_t>(numBit[k]);
+    const uint32_t* rows = &b.rowCand[(k - 1) * N];
+    const uint32_t* cols = &b.colCand[(k - 1) * N];
 
     // Boxes: a single candidate cell takes the number; two or more inside one
     // row or one column clear it from the rest of that line.
@@ -169,24 +179,24 @@ bool findHidden(const Board& b, int k, int from, HiddenFind& found) {
         if (at == 0) continue;
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
-        found.unit = 2 * N + x;
         if ((at & (at - 1)) == 0) {
             found.single = true;
             found.placement = Placement{mdHiddenBox, mcHard, row * N + col, k, 0};
+            found.unit = 2 * N + x;
             return true;
         }
         // The reduction clears the rest of the line, when it holds the number
         // (places of a box in one row and in one column at once are one cell,
         // taken above).
-        found.single = false;
-        found.row = row;
-        found.col = col;
-        if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) {
-            found.reduction = m3sBoxRow;
-            return true;
-        }
-        if ((at & ~(stride << (last % BS))) == 0 && (cols[col] & ~(group << r0)) != 0) {
-            found.reduction = m3sBoxCol;
+        int reduction = -1;
+        if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) reduction = m3sBoxRow;
+        else if ((at & ~(stride << (last % BS))) == 0 && (cols[col] & ~(group << r0)) != 0) reduction = m3sBoxCol;
+        if (reduction >= 0) {
+            found.single = false;
+            found.reduction = reduction;
+            found.row = row;
+            found.col = col;
+            found.unit = 2 * N + x;
             return true;
         }
     }

@@ -193,13 +193,21 @@ int m1(Board& b) {
 
 int m2bOf(Board& b, uint32_t numbers) {
     if (!b.opensValid) buildOpens(b);
-    if (b.boxStale) refreshBoxSingles(b);
     Placement p;
     bool found;
     switch (b.geo->edge) {
-    case 3: found = findBoxPlace<3>(b, numbers, p); break;
-    case 4: found = findBoxPlace<4>(b, numbers, p); break;
-    default: found = findBoxPlace<5>(b, numbers, p); break;
+    case 3:
+        refreshBoxSingles<3>(b);
+        found = findBoxPlace<3>(b, numbers, p);
+        break;
+    case 4:
+        refreshBoxSingles<4>(b);
+        found = findBoxPlace<4>(b, numbers, p);
+        break;
+    default:
+        refreshBoxSingles<5>(b);
+        found = findBoxPlace<5>(b, numbers, p);
+        break;
     }
     return found ? place(b, p) : 0;
 }
