@@ -17,6 +17,7 @@ namespace {
 
 GeneratedQuestion found;
 FILE* recordStream = nullptr;  // with /Oc, /Oj: the records' stream
+char recordStreamFormat = 0;   // and their format ('c' or 'j')
 QuestionRecord generatedRecord;
 
 // The question in the file format, laid out like the usage text's examples:
@@ -96,7 +97,7 @@ void fillGeneratedRecord(QuestionRecord& r, const GeneratedQuestion& q, int inde
 void writeGenerated(const GeneratedQuestion& q, int index, int total, double ms) {
     if (recordStream) {
         fillGeneratedRecord(generatedRecord, q, index, ms);
-        writeWholeRecord(recordStream, generatedRecord);
+        writeWholeRecord(recordStream, recordStreamFormat, generatedRecord);
         return;
     }
     std::printf("# vok /G %d/%d level %s, %d givens, seed %" PRIu64, index, total, levelWord(q.level), q.givens,
@@ -131,13 +132,16 @@ void progressLine(int givens, long tests) {
 
 }  // namespace
 
-int generateRun() {
-    const int total = generateCount;
-    const int edge = generateBoxEdge;
+int generateRun(const RunSettings& settings) {
+    const int total = settings.generateCount;
+    const int edge = settings.generateBoxEdge;
     const int cells = edge * edge * edge * edge;
-    const uint64_t firstSeed = seedGiven ? randomSeed : clockSeed();
+    const int generateLevel = settings.generateLevel;
+    const int minimumGivens = settings.minimumGivens;
+    const uint64_t firstSeed = settings.seedGiven ? settings.randomSeed : clockSeed();
     GenerateLoop loop;
-    beginGenerate(loop, edge, generateLevel, generateSymmetry, generateRemoval, minimumGivens, firstSeed);
+    beginGenerate(loop, edge, generateLevel, settings.generateSymmetry, settings.generateRemoval, minimumGivens,
+                  firstSeed);
     const int giveUp = loop.giveUp;
 
     // Requests that no attempt can meet end at once: more givens than cells,
@@ -148,9 +152,10 @@ int generateRun() {
 
     // Records alone on standard output; the run's seed then goes to standard
     // error when it came from the clock (each record carries its own seed).
-    if (recordFormat) {
-        recordStream = openRecordOutput(true);
-        if (!seedGiven) std::fprintf(stderr, "# vok /G seed %" PRIu64 "\n", firstSeed);
+    if (settings.recordFormat) {
+        recordStreamFormat = settings.recordFormat;
+        recordStream = openRecordOutput(settings.recordFormat, true);
+        if (!settings.seedGiven) std::fprintf(stderr, "# vok /G seed %" PRIu64 "\n", firstSeed);
     } else {
         recordStream = nullptr;
         std::printf("# vok /G seed %" PRIu64 "\n", firstSeed);

@@ -3,10 +3,12 @@
 
 #include "engine/generate.h"
 
-// Makes generateCount questions of generateLevel on boxes of
+struct RunSettings;
+
+// Makes the settings' generateCount questions of generateLevel on boxes of
 // generateBoxEdge and writes them to standard output; progress goes to
 // standard error when it is a terminal. Returns the number made.
-int generateRun();
+int generateRun(const RunSettings& settings);
 
 // Writes one generated question, number index of total, as a comment line
 // and the question in the file format, or as a record with /Oc, /Oj (ms:

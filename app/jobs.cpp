@@ -114,7 +114,8 @@ struct Pool {
     // Held while a record is written: a signal then waits.
     std::mutex writeLock;
     FILE* recordOut;  // with /O, where the records go; else null
-    int solveFlags;
+    const RunSettings* settings;  // the run's
+    int solveFlags;               // its flags that go to each solve
 };
 
 // Makes the slot ready for a question: empty buffers, no results. False
@@ -141,10 +142,10 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void beginRecord(QuestionRecord& r) {
+void beginRecord(QuestionRecord& r, const RunSettings& settings) {
     clearRecord(r);
-    r.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
-    r.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    r.withRedundancy = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
+    r.withSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
 }
 
 // The error record of a question that an error stopped (/K); with
@@ -196,6 +197,8 @@ enum ReadOutcome { roQuestion, roError, roEnd, roFatal };
 // buffers. Under the pool's read lock.
 ReadOutcome readJob(Worker& w, Job& job) {
     Pool& pool = *w.pool;
+    const RunSettings& settings = *pool.settings;
+    const char recordFormat = settings.recordFormat;
     w.capture.out = recordFormat ? w.null : job.out;
     w.capture.err = job.err;
     w.capture.checkout = false;
@@ -208,7 +211,7 @@ ReadOutcome readJob(Worker& w, Job& job) {
         job.checkout = w.capture.checkout;
         return roFatal;
     }
-    if (keepGoing) {
+    if (settings.keepGoing) {
         w.recovery.silent = recordFormat != 0;
         w.recovery.namesCell = recordFormat != 0;
         w.recovery.utf8 = recordFormat == 'j';
@@ -231,7 +234,7 @@ ReadOutcome readJob(Worker& w, Job& job) {
         }
     }
     job.start = Clock::now();
-    if (recordFormat) beginRecord(w.record);
+    if (recordFormat) beginRecord(w.record, settings);
     const int rc = readQuestion(*pool.reader, pool.file, job.question);
     ucapture(nullptr);
     questionRecovery = nullptr;
@@ -248,6 +251,8 @@ ReadOutcome readJob(Worker& w, Job& job) {
 // Solves job; false when an error ended the run.
 bool solveJob(Worker& w, Job& job) {
     Solver& s = w.solver;
+    const RunSettings& settings = *w.pool->settings;
+    const char recordFormat = settings.recordFormat;
     FILE* const text = recordFormat ? w.null : job.out;
     s.geo = &geometryOf(job.edge);
     // Records render from the outcome; the solve then prints nothing.
@@ -265,8 +270,8 @@ bool solveJob(Worker& w, Job& job) {
         job.checkout = w.capture.checkout;
         return false;
     }
-    if (recordFormat) beginRecord(w.record);
-    if (keepGoing) {
+    if (recordFormat) beginRecord(w.record, settings);
+    if (settings.keepGoing) {
         w.recovery.silent = recordFormat != 0;
         w.recovery.namesCell = recordFormat != 0;
         w.recovery.utf8 = recordFormat == 'j';
@@ -290,7 +295,7 @@ bool solveJob(Worker& w, Job& job) {
     job.failed = result != 0;
     if (recordFormat) {
         w.record.line = job.line;
-        fillSolveRecord(w.record, job.question, w.outcome, (runFlags & rfRedundancy) != 0, recordFormat == 'j');
+        fillSolveRecord(w.record, job.question, w.outcome, (settings.flags & rfRedundancy) != 0, recordFormat == 'j');
         w.record.index = job.index;
         w.record.ms = job.readMs + msSince(start);
         if (!writeRecord(job.out, recordFormat, w.record)) job.cut = true;
@@ -492,14 +497,15 @@ Worker* newWorker(Pool* pool) {
         return nullptr;
     }
     w->pool = pool;
+    const RunSettings& settings = *pool->settings;
     initSolver(w->solver, 3);
-    w->solver.minimumGivens = minimumGivens;
-    w->solver.timeLimit = timeLimit;
+    w->solver.minimumGivens = settings.minimumGivens;
+    w->solver.timeLimit = settings.timeLimit;
     w->solver.progressInterval = 0;  // no progress lines from the workers
-    w->outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
-    w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
+    w->outcome.wantSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
+    w->outcome.wantChains = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     w->solver.outcome = &w->outcome;
-    w->solver.explain = explainSteps;
+    w->solver.explain = settings.explainSteps;
     return w;
 }
 
@@ -521,7 +527,7 @@ void dropPool(Pool* pool) {
 }
 
 // The pool with its ring of slots; null when there is no storage for it.
-Pool* newPool(FILE* file, ReaderState& reader, FILE* recordOut, int solveFlags, int threads) {
+Pool* newPool(FILE* file, ReaderState& reader, FILE* recordOut, const RunSettings& settings, int threads) {
     Pool* pool = new (std::nothrow) Pool();
     if (!pool) return nullptr;
     pool->limit = 2 * static_cast<size_t>(threads);
@@ -532,7 +538,8 @@ Pool* newPool(FILE* file, ReaderState& reader, FILE* recordOut, int solveFlags, 
     }
     pool->file = file;
     pool->reader = &reader;
-    pool->solveFlags = solveFlags;
+    pool->settings = &settings;
+    pool->solveFlags = static_cast<int>(settings.flags & rfSolveMask);
     pool->caller = pthread_self();
     pool->recordOut = recordOut;
     return pool;
@@ -547,13 +554,14 @@ void noteFewerThreads(int wanted, int started, int reason) {
 
 }  // namespace
 
-bool solveInParallel(FILE* file, ReaderState& reader, FILE* recordOut, int solveFlags, int threads, JobCounts& counts) {
+bool solveInParallel(FILE* file, ReaderState& reader, FILE* recordOut, const RunSettings& settings, int threads,
+                     JobCounts& counts) {
     // Everything that the threads read and that is decided on first use is
     // decided now.
     uerrdecidelanguage();
 
     int reason = ENOMEM;  // why a thread was not started
-    Pool* pool = newPool(file, reader, recordOut, solveFlags, threads);
+    Pool* pool = newPool(file, reader, recordOut, settings, threads);
     std::vector<Worker*> crew;
     std::vector<std::thread*> workers;
     if (pool) {

@@ -11,26 +11,6 @@
 #include "engine/solve.h"
 #include "support/messages.h"
 
-uint32_t runFlags = rfInitial;
-int redundancyDepth = 0;
-int timeLimit = 0;
-int progressInterval = 0;
-int minimumGivens = 18;
-bool keepGoing = false;
-int jobThreads = 1;
-bool explainSteps = false;
-char recordFormat = 0;
-const char* hintPosition = nullptr;
-int hintValues[625];
-int hintCells = 0;
-int generateCount = 0;
-int generateLevel = 0;
-int generateBoxEdge = 3;
-int generateSymmetry = 0;
-int generateRemoval = -1;
-bool seedGiven = false;
-uint64_t randomSeed = 0;
-
 namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -80,22 +60,22 @@ void longOption(const char* arg) {
     uexit(kExitOk);
 }
 
-void setFlag(bool yes, uint32_t bit) {
-    if (yes) runFlags |= bit;
-    else runFlags &= ~bit;
+void setFlag(RunSettings& settings, bool yes, uint32_t bit) {
+    if (yes) settings.flags |= bit;
+    else settings.flags &= ~bit;
 }
 
-void yesNo(const char* arg, bool yes) {
+void yesNo(RunSettings& settings, const char* arg, bool yes) {
     for (const char* p = arg + 2; *p; ++p) {
         switch (upper(*p)) {
         case '9':
             languageDecided = true;
             japaneseMode = yes;
             break;
-        case 'P': setFlag(yes, rfEcho); break;
-        case 'R': setFlag(yes, rfReserved); break;
-        case 'S': setFlag(yes, rfNormalise); break;
-        case 'T': setFlag(yes, rfTrace); break;
+        case 'P': setFlag(settings, yes, rfEcho); break;
+        case 'R': setFlag(settings, yes, rfReserved); break;
+        case 'S': setFlag(settings, yes, rfNormalise); break;
+        case 'T': setFlag(settings, yes, rfTrace); break;
         default: undefinedOption(arg);
         }
     }
@@ -118,7 +98,7 @@ bool digitsAt(const char*& text, uint64_t max, uint64_t& value) {
 // missing: any), box edge 3..5 (default 3), symmetry 0..5 (0 none); a last
 // letter m or r forces the minimal or the bounded removal. Nothing else may
 // follow.
-void generateOption(const char* arg, const char* rest) {
+void generateOption(RunSettings& settings, const char* arg, const char* rest) {
     uint64_t count = 1, level = 0, edge = 3, symmetry = 0;
     int removal = -1;
     if (*rest >= '0' && *rest <= '9' && !digitsAt(rest, 2147483647u, count)) undefinedOption(arg);
@@ -139,24 +119,24 @@ void generateOption(const char* arg, const char* rest) {
         ++rest;
     }
     if (*rest != '\0' || count == 0 || edge < 3) undefinedOption(arg);
-    generateCount = static_cast<int>(count);
-    generateLevel = static_cast<int>(level);
-    generateBoxEdge = static_cast<int>(edge);
-    generateSymmetry = static_cast<int>(symmetry);
-    generateRemoval = removal;
+    settings.generateCount = static_cast<int>(count);
+    settings.generateLevel = static_cast<int>(level);
+    settings.generateBoxEdge = static_cast<int>(edge);
+    settings.generateSymmetry = static_cast<int>(symmetry);
+    settings.generateRemoval = removal;
 }
 
 // /Sseed: a decimal number of 64 bits and nothing else.
-void seedOption(const char* arg, const char* rest) {
+void seedOption(RunSettings& settings, const char* arg, const char* rest) {
     uint64_t seed = 0;
     if (!digitsAt(rest, UINT64_MAX, seed) || *rest != '\0') undefinedOption(arg);
-    randomSeed = seed;
-    seedGiven = true;
+    settings.randomSeed = seed;
+    settings.seedGiven = true;
 }
 
 // /Wgrid: one line of 81, 256 or 625 characters, each '.', '_', '0' or a
 // number of the grid's size (1-9, then a-p or A-P for 10-25).
-void hintOption(const char* arg, const char* rest) {
+void hintOption(RunSettings& settings, const char* arg, const char* rest) {
     const size_t length = std::strlen(rest);
     const int side = length == 81 ? 9 : length == 256 ? 16 : length == 625 ? 25 : 0;
     if (side == 0) undefinedOption(arg);
@@ -167,13 +147,13 @@ void hintOption(const char* arg, const char* rest) {
         else if (c >= '1' && c <= '9') value = c - '0';
         else if (c >= 'A' && c <= 'P') value = c - 'A' + 10;
         if (value < 0 || value > side) undefinedOption(arg);
-        hintValues[i] = value;
+        settings.hintValues[i] = value;
     }
-    hintCells = static_cast<int>(length);
-    hintPosition = rest;
+    settings.hintCells = static_cast<int>(length);
+    settings.hintPosition = rest;
 }
 
-void option(const char* arg) {
+void option(RunSettings& settings, const char* arg) {
     if (arg[0] == '-' && arg[1] == '-') longOption(arg);
     const char* rest = arg[1] ? arg + 2 : arg + 1;
     switch (upper(arg[1])) {
@@ -183,75 +163,75 @@ void option(const char* arg) {
         uerrcheckout();
         uexit(kExitFatal);
     case 'P':
-        runFlags |= rfFullLadder;
+        settings.flags |= rfFullLadder;
         break;
     case 'R':
-        runFlags |= rfRedundancy;
-        redundancyDepth = numberAt(rest);
+        settings.flags |= rfRedundancy;
+        settings.redundancyDepth = numberAt(rest);
         break;
     case 'T': {
         int l = numberAt(rest);
-        if (l != 0) timeLimit = l;
+        if (l != 0) settings.timeLimit = l;
         for (const char* p = rest; *p; ++p) {
             if (*p == '/') {
                 int f = numberAt(p + 1);
-                if (f != 0) progressInterval = f;
+                if (f != 0) settings.progressInterval = f;
                 break;
             }
         }
         break;
     }
-    case 'G': generateOption(arg, rest); break;
-    case 'S': seedOption(arg, rest); break;
+    case 'G': generateOption(settings, arg, rest); break;
+    case 'S': seedOption(settings, arg, rest); break;
     case 'M': {
         int n = numberAt(rest);
-        if (n != 0) minimumGivens = n;
+        if (n != 0) settings.minimumGivens = n;
         break;
     }
     case 'K':
-        keepGoing = true;
+        settings.keepGoing = true;
         break;
     case 'E':
         // /E and nothing after it: the steps of /P, each as a line with its reason.
         if (*rest) undefinedOption(arg);
-        runFlags |= rfFullLadder;
-        explainSteps = true;
+        settings.flags |= rfFullLadder;
+        settings.explainSteps = true;
         break;
     case 'J': {
         // /Jn: n threads; /J, /J0 (or less): one per online processor.
         long n = numberAt(rest);
         if (n < 1) n = sysconf(_SC_NPROCESSORS_ONLN);
         if (n < 1) n = 1;
-        jobThreads = n > kMaxJobThreads ? kMaxJobThreads : static_cast<int>(n);
+        settings.jobThreads = n > kMaxJobThreads ? kMaxJobThreads : static_cast<int>(n);
         break;
     }
     case 'O': {
         char format = upper(rest[0]);
         if ((format != 'C' && format != 'J') || rest[1]) undefinedOption(arg);
-        recordFormat = format == 'C' ? 'c' : 'j';
+        settings.recordFormat = format == 'C' ? 'c' : 'j';
         break;
     }
-    case 'W': hintOption(arg, rest); break;
-    case 'Y': yesNo(arg, true); break;
-    case 'N': yesNo(arg, false); break;
+    case 'W': hintOption(settings, arg, rest); break;
+    case 'Y': yesNo(settings, arg, true); break;
+    case 'N': yesNo(settings, arg, false); break;
     default: undefinedOption(arg);
     }
 }
 
 }  // namespace
 
-const char* parseArguments(int argc, char** argv) {
-    const char* fileName = nullptr;
+RunSettings parseArguments(int argc, char** argv) {
+    RunSettings settings;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool standardInput = arg[0] == '-' && arg[1] == '\0';
         if ((arg[0] == '/' || arg[0] == '-') && !standardInput && !namesFile(arg)) {
-            option(arg);
-        } else if (!fileName) {
-            fileName = arg;
+            option(settings, arg);
+        } else if (!settings.fileName) {
+            settings.fileName = arg;
         } else {
             uerrexit("too many positional parameter(%s)", nullptr, arg);
         }
     }
-    return fileName;
+    return settings;
 }

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-extern uint32_t runFlags;  // starts as 0x90
 const uint32_t rfTrace = 0x0001;
 const uint32_t rfFullLadder = 0x0002;
 const uint32_t rfQuietSteps = 0x0004;
@@ -20,46 +19,52 @@ const uint32_t rfSolveMask = 0xF40F;
 const int kDefaultTimeLimit = 15;
 const int kDefaultProgressInterval = 3;
 
-extern int redundancyDepth;  // option /R[d]
-extern int timeLimit;
-extern int progressInterval;
-// Generation (/G[n][/l[/b]], /Sseed): generateCount 0 means a file is read.
-extern int generateCount;
-extern int generateLevel;    // 0 any, 1 Easy .. 5 Hard++
-extern int generateBoxEdge;  // 3, 4 or 5
-extern int generateSymmetry;  // 0 none .. 5 both diagonals
-extern int generateRemoval;   // -1 by size and level, 0 minimal, 1 bounded by the level
-extern bool seedGiven;
-extern uint64_t randomSeed;
-
-// Least number of givens a question must have (/Mn).
-extern int minimumGivens;
-// /K: a question that cannot be read, set up or checked fails alone and
-// the run goes on.
-extern bool keepGoing;
-// /Jn: worker threads that solve the questions of the file (1: the
-// questions are solved one after the other in the run's own thread).
-extern int jobThreads;
 #ifdef __EMSCRIPTEN__
 // The WebAssembly build has no threads: /J is read, and the run takes one.
 const int kMaxJobThreads = 1;
 #else
 const int kMaxJobThreads = 64;
 #endif
-// /E: each step as one line with its reason instead of a board (implies /P).
-extern bool explainSteps;
-// Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
-extern char recordFormat;
 
-// /Wgrid: the person's own numbers on the question, in the one-line form
-// ('.', '_' or '0' for none; a given's cell may hold its given), for which
-// the run prints the next step instead of the solve; null without /W.
-// hintValues holds them as numbers, hintCells their count (81, 256, 625).
-extern const char* hintPosition;
-extern int hintValues[625];
-extern int hintCells;
+// The run's settings as the command line gives them: filled by
+// parseArguments, completed by solveFile, and passed down to what reads them.
+struct RunSettings {
+    // The question file ("-" for standard input); null when none was given.
+    const char* fileName = nullptr;
+    uint32_t flags = rfInitial;  // the option word (rf* bits)
+    int redundancyDepth = 0;     // option /R[d]
+    int timeLimit = 0;
+    int progressInterval = 0;
+    // Generation (/G[n][/l[/b]], /Sseed): generateCount 0 means a file is read.
+    int generateCount = 0;
+    int generateLevel = 0;     // 0 any, 1 Easy .. 5 Hard++
+    int generateBoxEdge = 3;   // 3, 4 or 5
+    int generateSymmetry = 0;  // 0 none .. 5 both diagonals
+    int generateRemoval = -1;  // -1 by size and level, 0 minimal, 1 bounded by the level
+    bool seedGiven = false;
+    uint64_t randomSeed = 0;
+    // Least number of givens a question must have (/Mn).
+    int minimumGivens = 18;
+    // /K: a question that cannot be read, set up or checked fails alone and
+    // the run goes on.
+    bool keepGoing = false;
+    // /Jn: worker threads that solve the questions of the file (1: the
+    // questions are solved one after the other in the run's own thread).
+    int jobThreads = 1;
+    // /E: each step as one line with its reason instead of a board (implies /P).
+    bool explainSteps = false;
+    // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
+    char recordFormat = 0;
+    // /Wgrid: the person's own numbers on the question, in the one-line form
+    // ('.', '_' or '0' for none; a given's cell may hold its given), for
+    // which the run prints the next step instead of the solve; null without
+    // /W. hintValues holds them as numbers, hintCells their count (81, 256,
+    // 625).
+    const char* hintPosition = nullptr;
+    int hintValues[625] = {};
+    int hintCells = 0;
+};
 
-// Parses the arguments (argv[0] is skipped). Returns the question file name
-// ("-" for standard input), or null when none was given. Help and bad
-// arguments end the process.
-const char* parseArguments(int argc, char** argv);
+// Parses the arguments (argv[0] is skipped) into the run's settings. Help
+// and bad arguments end the process.
+RunSettings parseArguments(int argc, char** argv);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/options.h"
 #include "report/records.h"
 #include "support/console.h"
 #include "support/memory.h"
@@ -32,7 +31,7 @@ namespace {
 FILE* recordOut = nullptr;
 }  // namespace
 
-FILE* openRecordOutput(bool withSeed) {
+FILE* openRecordOutput(char format, bool withSeed) {
     std::fflush(stdout);
     // Standard output closed (or taken over by the question file, opened for
     // reading): the records cannot be written.
@@ -43,7 +42,7 @@ FILE* openRecordOutput(bool withSeed) {
     recordOut = fdopen(fd, "w");
     if (!recordOut) openFailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) openFailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, recordFormat, withSeed);
+    writeRecordHeader(recordOut, format, withSeed);
     return recordOut;
 }
 
@@ -56,9 +55,9 @@ void flushRecords(FILE* out) {
     if (std::fflush(out) != 0 || std::ferror(out)) writeError(errno);
 }
 
-void writeWholeRecord(FILE* out, const QuestionRecord& r) {
+void writeWholeRecord(FILE* out, char format, const QuestionRecord& r) {
     uholdsignals();
-    writeRecord(out, recordFormat, r);
+    writeRecord(out, format, r);
     flushRecords(out);
     ureleasesignals();
 }

@@ -5,9 +5,9 @@
 
 // Record output (/Oc, /Oj): keeps the current standard output for records
 // alone, sends everything else that the run prints nowhere (/dev/null),
-// writes the header of recordFormat (CSV; with a seed field for generated
-// questions), and returns the record stream.
-FILE* openRecordOutput(bool withSeed = false);
+// writes the header of format ('c' or 'j'; CSV's with a seed field for
+// generated questions), and returns the record stream.
+FILE* openRecordOutput(char format, bool withSeed = false);
 // Closes the record stream, if one is open (for a harness that runs the
 // program many times in one process).
 void closeRecordOutput();
@@ -15,8 +15,8 @@ void closeRecordOutput();
 void flushRecords(FILE* out);
 
 struct QuestionRecord;
-// Writes one record of recordFormat and flushes it, with the signals that
-// end the process held back until its line break is out: a record is
-// written whole or not at all.
-void writeWholeRecord(FILE* out, const QuestionRecord& r);
+// Writes one record of format ('c' or 'j') and flushes it, with the
+// signals that end the process held back until its line break is out: a
+// record is written whole or not at all.
+void writeWholeRecord(FILE* out, char format, const QuestionRecord& r);
 

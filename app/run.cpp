@@ -56,17 +56,17 @@ Outcome outcome;
 
 namespace {
 
-void beginRecord() {
+void beginRecord(const RunSettings& settings) {
     clearRecord(record);
     // Chains and steps are gathered only for JSON, the format that prints them.
-    record.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
-    record.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    record.withRedundancy = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
+    record.withSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
 }
 
-void endRecord() {
+void endRecord(const RunSettings& settings) {
     record.index = loop.read;
     record.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loop.start).count();
-    writeWholeRecord(recordOut, record);
+    writeWholeRecord(recordOut, settings.recordFormat, record);
 }
 
 // The record of a question that an error stopped (/K).
@@ -94,7 +94,7 @@ namespace {
 // as lines: the removals before the step and the step as /E writes them,
 // or a message saying why there is none. Returns 0 when there is a step or
 // the position is complete.
-int hintQuestion(const int* question, const ReaderState& reader) {
+int hintQuestion(const int* question, const ReaderState& reader, const RunSettings& settings) {
     static VokSolve* hintSolve = nullptr;
     if (!hintSolve) {
         hintSolve = new VokSolve;
@@ -102,16 +102,16 @@ int hintQuestion(const int* question, const ReaderState& reader) {
     }
     const Geometry& g = geometryOf(reader.questionBoxSize);
     VokHint hint;
-    if (hintCells != g.cells) {
+    if (settings.hintCells != g.cells) {
         hint.kind = hkRefused;
         hint.cell = -1;
         hint.number = 0;
         hint.wrong = 0;
     } else {
-        vokHint(*hintSolve, question, hintValues, g.edge, timeLimit, hint);
+        vokHint(*hintSolve, question, settings.hintValues, g.edge, settings.timeLimit, hint);
     }
     const Outcome& o = hintSolve->outcome;
-    if (recordFormat) {
+    if (settings.recordFormat) {
         writeHintRecord(recordOut, hint, o, g.side, japaneseMode, loop.read, reader.questionLine);
     } else {
         switch (hint.kind) {
@@ -141,9 +141,10 @@ int hintQuestion(const int* question, const ReaderState& reader) {
 }
 
 // The questions one after the other, in this thread.
-void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
+void solveInTurn(FILE* file, ReaderState& reader, Solver& solver, const RunSettings& settings) {
+    const char recordFormat = settings.recordFormat;
     for (;;) {
-        if (keepGoing) {
+        if (settings.keepGoing) {
             recovery.silent = recordFormat != 0;
             recovery.namesCell = recordFormat != 0;
             recovery.utf8 = recordFormat == 'j';
@@ -156,30 +157,30 @@ void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
                 ++loop.failed;
                 if (recordFormat) {
                     errorRecord(loop.reading, reader);
-                    endRecord();
+                    endRecord(settings);
                 }
                 continue;
             }
         }
         loop.start = std::chrono::steady_clock::now();
-        if (recordFormat) beginRecord();
+        if (recordFormat) beginRecord(settings);
         loop.reading = true;
         if (readQuestion(reader, file, questionData) != 0) break;
         loop.reading = false;
         ++loop.read;
-        if (hintPosition) {
-            if (hintQuestion(questionData, reader) != 0) ++loop.failed;
+        if (settings.hintPosition) {
+            if (hintQuestion(questionData, reader, settings) != 0) ++loop.failed;
             uerrcheckout();
             continue;
         }
         solver.geo = &geometryOf(reader.questionBoxSize);  // the size of the question read
-        int solveFlags = static_cast<int>(runFlags & rfSolveMask);
+        int solveFlags = static_cast<int>(settings.flags & rfSolveMask);
         int result = solveQuestion(solver, solveFlags, questionData, board);
         if (result != 0) ++loop.failed;
         if (recordFormat) {
             record.line = reader.questionLine;
-            fillSolveRecord(record, questionData, outcome, (runFlags & rfRedundancy) != 0, recordFormat == 'j');
-            endRecord();
+            fillSolveRecord(record, questionData, outcome, (settings.flags & rfRedundancy) != 0, recordFormat == 'j');
+            endRecord(settings);
         }
         uerrcheckout();
     }
@@ -189,7 +190,7 @@ void solveInTurn(FILE* file, ReaderState& reader, Solver& solver) {
 
 FILE* questionFile = nullptr;
 
-int solveFile(const char* fileName) {
+int solveFile(const char* fileName, RunSettings& settings) {
     const bool standardInput = std::strcmp(fileName, "-") == 0;
     FILE* file = standardInput ? stdin : std::fopen(fileName, "rb");
     if (!file && errno == ENOMEM) ustorageshortage(kStreamBytes);
@@ -202,49 +203,50 @@ int solveFile(const char* fileName) {
     if (first == EOF && std::ferror(file)) uerrexit("%s Open failed", nullptr, fileName);
     if (first != EOF) std::ungetc(first, file);
 
-    if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
-    runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
-    if (timeLimit == 0) timeLimit = kDefaultTimeLimit;
-    if (progressInterval == 0) progressInterval = kDefaultProgressInterval;
+    if (!(settings.flags & rfFullLadder)) settings.flags |= rfFullLadder | rfQuietSteps;
+    settings.flags |= static_cast<uint32_t>(settings.redundancyDepth & sfDepthBits) << sfDepthShift;
+    if (settings.timeLimit == 0) settings.timeLimit = kDefaultTimeLimit;
+    if (settings.progressInterval == 0) settings.progressInterval = kDefaultProgressInterval;
+    const char recordFormat = settings.recordFormat;
     if (recordFormat) {
-        runFlags &= ~rfEcho;
-        recordOut = openRecordOutput();
+        settings.flags &= ~rfEcho;
+        recordOut = openRecordOutput(recordFormat);
     }
 
     // The command line's solver, sized for each question as it is read.
     Solver& solver = defaultSolver();
-    solver.minimumGivens = minimumGivens;
-    solver.timeLimit = timeLimit;
-    solver.progressInterval = progressInterval;
+    solver.minimumGivens = settings.minimumGivens;
+    solver.timeLimit = settings.timeLimit;
+    solver.progressInterval = settings.progressInterval;
     // Records render from the outcome; the solve then prints nothing.
-    outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
-    outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
+    outcome.wantSteps = recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
+    outcome.wantChains = recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     solver.outcome = &outcome;
-    solver.explain = explainSteps;
+    solver.explain = settings.explainSteps;
     if (recordFormat) solver.out = nullptr;
 
     // The file's reading (its state is large: not on the stack).
     static ReaderState fileReading;
     ReaderState* const reader = &fileReading;
-    startReading(*reader, fileName, (runFlags & rfEcho) != 0, keepGoing);
+    startReading(*reader, fileName, (settings.flags & rfEcho) != 0, settings.keepGoing);
     loop.read = 0;
     loop.failed = 0;
-    if (jobThreads > 1 && !hintPosition) {
+    if (settings.jobThreads > 1 && !settings.hintPosition) {
         // Threads beyond the processors would only take turns, and one put
         // aside holding the question that the file's order waits for stalls
         // the others: at most one thread per online processor.
         long online = sysconf(_SC_NPROCESSORS_ONLN);
-        int threads = jobThreads;
+        int threads = settings.jobThreads;
         if (online >= 1 && threads > online) threads = static_cast<int>(online);
         JobCounts counts = {0, 0};
-        if (solveInParallel(file, *reader, recordOut, static_cast<int>(runFlags & rfSolveMask), threads, counts)) {
+        if (solveInParallel(file, *reader, recordOut, settings, threads, counts)) {
             loop.read = counts.read;
             loop.failed = counts.failed;
         } else {
-            solveInTurn(file, *reader, solver);
+            solveInTurn(file, *reader, solver, settings);
         }
     } else {
-        solveInTurn(file, *reader, solver);
+        solveInTurn(file, *reader, solver, settings);
     }
     questionRecovery = nullptr;
     if (loop.read > 1 && !recordFormat)
@@ -266,23 +268,24 @@ int vokMain(int argc, char** argv) {
         uerrcheckout();
         return kExitUsage;
     }
-    const char* fileName = parseArguments(argc, argv);
+    RunSettings settings = parseArguments(argc, argv);
+    const char* fileName = settings.fileName;
     // A hint is one JSON object: /Oc gives it as /Oj does.
-    if (hintPosition && recordFormat == 'c') recordFormat = 'j';
-    if (recordFormat) {
+    if (settings.hintPosition && settings.recordFormat == 'c') settings.recordFormat = 'j';
+    if (settings.recordFormat) {
         // Records alone on standard output: fatal ends go to standard error.
         uerrinit(fatalPrefix, stderr);
         uerrmutealert();
     }
-    if (generateCount != 0) {
+    if (settings.generateCount != 0) {
         if (fileName) uerrexit("%s: no file is read with /G", nullptr, fileName);
-        if (hintPosition) uerrexit("%s: no position is read with /G", nullptr, hintPosition);
+        if (settings.hintPosition) uerrexit("%s: no position is read with /G", nullptr, settings.hintPosition);
         // Fewer questions than asked: status 2.
-        return generateRun() < generateCount ? kExitShortOfQuestions : kExitOk;
+        return generateRun(settings) < settings.generateCount ? kExitShortOfQuestions : kExitOk;
     }
     if (!fileName) uerrexit("Specify Question data file name", jpNoFileName);
-    solveFile(fileName);
-    if (!recordFormat) showBanner();
+    solveFile(fileName, settings);
+    if (!settings.recordFormat) showBanner();
     uerrcheckout();
     return kExitOk;
 }

@@ -43,7 +43,7 @@ FILE* dumpFile = nullptr;
 }
 
 int wrapCountBoard(const Board& b, int limit, long budget, int* solution, int* second) {
-    if (dumpFile && sideSize == 9) {
+    if (dumpFile && b.geo->side == 9) {
         char line[81 + 1 + 729 + 2];
         for (int i = 0; i < 81; ++i) {
             line[i] = b.cells[i].num ? static_cast<char>('0' + b.cells[i].num) : '.';
@@ -137,12 +137,12 @@ std::vector<Question> readFile(const char* name, long limit) {
         std::fprintf(stderr, "%s: cannot open\n", name);
         std::exit(1);
     }
-    int data[kMaxCells];
     static ReaderState reading;  // large: not on the stack
     startReading(reading, name, false, false);
+    int data[kMaxCells];
     while ((limit == 0 || static_cast<long>(qs.size()) < limit) && readQuestion(reading, f, data) == 0) {
         const int n = reading.questionBoxSize;
-        qs.push_back({n, std::vector<int>(data, data + n * n * n * n)});
+        qs.push_back({n, std::vector<int>(data, data + geometryOf(n).cells)});
     }
     std::fclose(f);
     return qs;
@@ -162,11 +162,11 @@ int dumpBoards(const char* out, const std::vector<const char*>& files, long limi
     static Board board;
     for (const char* name : files) {
         std::vector<Question> qs = readFile(name, limit);
-        runFlags |= rfFullLadder | rfQuietSteps;
         dup2(null, 1);
         for (Question& q : qs) {
-            setSize(q.n);
-            solveQuestion(static_cast<int>(runFlags & rfSolveMask), q.cells.data(), board, 0, 999);
+            defaultSolver().geo = &geometryOf(q.n);
+            solveQuestion(static_cast<int>((rfInitial | rfFullLadder | rfQuietSteps) & rfSolveMask), q.cells.data(), board, 0,
+                          999);
             std::fflush(stdout);
         }
         dup2(saved, 1);
@@ -235,7 +235,6 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--boards") && i + 1 < argc) boardFile = argv[++i];
         else files.push_back(argv[i]);
     }
-    runFlags &= ~rfEcho;
     if (dumpTo) return dumpBoards(dumpTo, files, limit);
     if (boardFile) return timeBoards(boardFile, repeat);
     std::printf("%-32s %6s %12s %12s %8s  %s\n", "file", "count", "counter q/s", "plain q/s", "ratio", "0/1/2+/?");

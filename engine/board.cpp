@@ -3,29 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/deduction.h"
 #include "engine/proof.h"
 #include "engine/solver.h"
 #include "engine/show.h"
 #include "support/messages.h"
 #include "support/msgjp.h"
-
-int boxSize = 3;
-int sideSize = 9;
-int cellCount = 81;
-int boxRowSkip = 6;
-int lastIndex = 8;
-uint32_t fullMask = 0x1FF;
-
-void setSize(int n) {
-    const Geometry& g = geometryOf(n);
-    boxSize = g.edge;
-    sideSize = g.side;
-    cellCount = g.cells;
-    boxRowSkip = g.boxRowSkip;
-    lastIndex = g.lastIndex;
-    fullMask = g.full;
-    defaultSolver().geo = &g;
-}
 
 int normaliseQuestion(const Geometry& g, int* question) {
     bool seen[kMaxSide + 1] = {};
@@ -442,6 +425,46 @@ void buildOpens(Board& b) {
     b.openCells[1] = open[1];
     b.singleDirty[0] = open[0];
     b.singleDirty[1] = open[1];
+}
+
+int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
+    Cell& cell = cellAt(b, row, col);
+    if (!(cell.cmask & bit)) return 1;
+    if (b.solver->trace && b.solver->out) {
+        showCandidates(b);
+        std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
+    }
+    cell.cmask &= b.geo->full - bit;
+    b.m3Touched |= bit;
+    dropFromPlanes(b, row * b.geo->side + col, bit);
+    --cell.ccntr;
+    noteCount(b, row * b.geo->side + col, cell.ccntr);
+    if (cell.ccntr != 0) {
+        b.levelBits |= code;
+        b.dropMethod = method;
+    }
+    watchDeduction(b);
+    return cell.ccntr == 0 ? -1 : 1;
+}
+
+int removeCandidates(Board& b, const Removal& r) {
+    const Geometry& g = *b.geo;
+    const bool logging = gathersProofs(b);
+    bool opened = false;  // the log's entry of this removal
+    for (int i = 0; i < r.count; ++i) {
+        const int cell = r.cells[i];
+        if (logging && (b.cells[cell].cmask & r.bits[i]))
+            logRemoval(b, r.method, r.proof, cell, lowestNumber(r.bits[i]), opened);
+        if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
+    }
+    return 1;
+}
+
+void buildTwoCells(Board& b) {
+    std::memset(b.twoCells, 0, sizeof b.twoCells);
+    for (int i = 0; i < b.geo->cells; ++i)
+        if (b.cells[i].ccntr == 2) b.twoCells[i >> 6] |= 1ull << (i & 63);
+    b.twoValid = 1;
 }
 
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method) {

@@ -12,16 +12,6 @@
 
 struct Solver;
 
-// Size globals of the question in hand, set by the question reader (setSize):
-// the command line's default solver follows them. The engine itself reads
-// the geometry of the Board it works on.
-extern int boxSize;      // 3, 4 or 5
-extern int sideSize;     // 9, 16 or 25
-extern int cellCount;    // 81, 256 or 625
-extern int boxRowSkip;   // sideSize - boxSize
-extern int lastIndex;    // sideSize - 1
-extern uint32_t fullMask;
-
 // Board flag bits.
 const uint32_t bfFullLadder = 0x0100;
 const uint32_t bfPilot = 0x0200;
@@ -35,7 +25,7 @@ const uint32_t bfWatched = 0x0400;
 
 
 struct Cell {
-    int32_t num;       // 1..sideSize, 0 when empty
+    int32_t num;       // 1..side, 0 when empty
     int32_t level;     // method code that placed it; 0 for a given
     uint32_t cmask;    // candidates still open
     int32_t ccntr;     // number of bits in cmask
@@ -45,9 +35,9 @@ struct Cell {
 // The Board's invariants. Two operations write a Board's cells: fix (a
 // number placed) and dropc (a candidate removed); initBoard builds it, and
 // the trial search copies it. Every field below the cells is derived from
-// them and kept by those operations (the methods' own notes by the method
-// that owns them, as said at each), so that on a Board that is not in a
-// contradiction:
+// them and kept by those operations and the builders and notes declared
+// here (the methods' finders only read the Board; the rung that ran one
+// writes its note), so that on a Board that is not in a contradiction:
 // - cells: a filled cell has cmask 0 and ccntr 0; an empty cell's ccntr is
 //   the bit count of its cmask, which holds no number of its row's,
 //   column's or box's lineMask;
@@ -78,10 +68,10 @@ struct Board {
     int32_t levelBits;
     uint32_t m3Clear;    // numbers m3 leaves unchanged, as last established
     uint32_t m3Touched;  // numbers whose candidates changed since then
-    int32_t noSingleCell;  // set by m4 when no cell has one candidate; cleared when one does
-    int32_t pairsSettled;  // set by m6 when it finds no pair; cleared when a cell comes down to two candidates
+    int32_t noSingleCell;  // noted after m4 found no cell with one candidate; cleared when one has
+    int32_t pairsSettled;  // noted after m6 found no pair; cleared when a cell comes down to two candidates
     // The cells with two candidates as bits (bit i % 64 of word i / 64 for
-    // cell i): built by m6 on first use (twoValid), then kept with the
+    // cell i): built on m6's first use (twoValid), then kept with the
     // candidate counts.
     int32_t twoValid;
     uint64_t twoCells[(kMaxCells + 63) / 64];
@@ -109,7 +99,7 @@ struct Board {
     Cell cells[kMaxCells];
     int32_t lineMask[3][kMaxSide];
     int32_t lineCount[3][kMaxSide];
-    // The candidates seen per number: rowCand[(k - 1) * sideSize + r] has bit
+    // The candidates seen per number: rowCand[(k - 1) * side + r] has bit
     // c set when number k is open in cell (r, c); colCand the same with the
     // row as the bit. Built on first use (planesValid), then kept in step
     // with every candidate removal.
@@ -123,8 +113,8 @@ struct Board {
 static_assert(offsetof(Board, lineCount) == offsetof(Board, lineMask) + sizeof(Board::lineMask),
               "line data is one run");
 
-// Copies a board of the current size: the header, the cells in use and the
-// line data (cells beyond cellCount are never read).
+// Copies a board of its own size: the header, the cells in use and the
+// line data (cells beyond the grid's are never read).
 inline void copyBoard(Board& dst, const Board& src) {
     const size_t cells = static_cast<size_t>(src.geo->cells);
     std::memcpy(&dst, &src, offsetof(Board, cells) + cells * sizeof(Cell));
@@ -170,6 +160,86 @@ inline void noteCount(Board& b, int i, int count) {
 
 inline Cell& cellAt(Board& b, int row, int col) { return b.cells[row * b.geo->side + col]; }
 
+// The numbers open in exactly one cell of the 3 x 3 box whose first cell is
+// at: its three rows side by side in the lanes of a vector (the fourth lane,
+// a cell beyond the box, is left out), then the lanes folded together.
+inline uint32_t boxSingle3(const uint32_t* at) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    Four r0, r1, r2;
+    std::memcpy(&r0, at, sizeof r0);
+    std::memcpy(&r1, at + 9, sizeof r1);
+    std::memcpy(&r2, at + 18, sizeof r2);
+    // Per column of the box: open in a cell, open in two or more.
+    const Four once = r0 | r1 | r2;
+    const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
+    // Then the three columns together.
+    const uint32_t o0 = once[0], o1 = once[1], o2 = once[2];
+    const uint32_t many = twice[0] | twice[1] | twice[2] | (o0 & o1) | (o0 & o2) | (o1 & o2);
+    return (o0 | o1 | o2) & ~many;
+}
+
+// Brings m2b's per-box notes (boxSingle: the numbers with exactly one open
+// cell in each box) up to date for the boxes in boxStale, on boxes of BS x
+// BS; the open numbers are built.
+template <int BS>
+inline void refreshBoxSingles(Board& b) {
+    constexpr int N = BS * BS;
+    const uint32_t* open = b.lineOpen;
+    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
+        const int x = __builtin_ctz(stale);
+        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
+        if (BS == 3) {
+            b.boxSingle[x] = boxSingle3(at);
+            continue;
+        }
+        uint32_t once = 0, twice = 0;
+#pragma GCC unroll 5
+        for (int r = 0; r < BS; ++r) {
+            // The row's cells in the box, then the row with the rows above.
+            uint32_t rowOnce = 0, rowTwice = 0;
+#pragma GCC unroll 5
+            for (int c = 0; c < BS; ++c) {
+                const uint32_t o = at[r * N + c];
+                rowTwice |= rowOnce & o;
+                rowOnce |= o;
+            }
+            twice |= rowTwice | (once & rowOnce);
+            once |= rowOnce;
+        }
+        b.boxSingle[x] = once & ~twice;
+    }
+    b.boxStale = 0;
+}
+// Builds twoCells from the candidate counts.
+void buildTwoCells(Board& b);
+
+// The methods' notes. Their finders read the Board only and say what
+// their scan established; the rung that ran the finder writes it here.
+// m4 found no cell with one candidate.
+inline void noteNoSingleCell(Board& b) { b.noSingleCell = 1; }
+// m6 found no pair.
+inline void notePairsSettled(Board& b) { b.pairsSettled = 1; }
+// m2rc found nothing among all numbers.
+inline void noteLinePlacesSettled(Board& b) { b.rcSettled = 1; }
+// m3 leaves the numbers of clear unchanged, as now established; the
+// changes to the candidates are counted afresh from here.
+inline void noteHiddenClear(Board& b, uint32_t clear) {
+    b.m3Clear = clear;
+    b.m3Touched = 0;
+}
+// m1x on 9 x 9: the cells still to look at (those it looked at and found
+// with no open number or several leave the set).
+inline void noteSinglesLeft(Board& b, const uint64_t left[2]) {
+    b.singleDirty[0] = left[0];
+    b.singleDirty[1] = left[1];
+}
+// The two cells of a pair found by m6: neither is the first cell of a pair
+// again.
+inline void notePairUsed(Board& b, int first, int second) {
+    b.cells[first].pairUsed = 1;
+    b.cells[second].pairUsed = 1;
+}
+
 // Solve flag bits (the run's option word masked for the solve).
 const int sfTrace = 0x0001;
 const int sfFullLadder = 0x0002;
@@ -194,21 +264,19 @@ const int ibReady = 0;
 const int ibBadGiven = 4;
 const int ibTooFewGivens = 16;
 
-// Sets the size globals for a box edge of n (3, 4 or 5), and the size of
-// the command line's default solver.
-void setSize(int n);
-
 // Builds Board b of solver s from a question of s's size (its settings:
 // geometry, trace, least number of givens).
 int initBoard(Solver& s, int flags, int* question, Board& b);
 // The same on the command line's default solver.
 int initBoard(int flags, int* question, Board& b);
 int normaliseQuestion(const Geometry& g, int* question);
-inline int normaliseQuestion(int* question) { return normaliseQuestion(geometryOf(boxSize), question); }
 // Places num at (row, col) by method (mdNone for a given) with the method
 // code code.
 int fix(int row, int col, int num, Board& b, int code, MethodId method);
 int fixByMask(int row, int col, uint32_t mask, Board& b, int code, MethodId method);
+// Takes candidate bit from the cell at (row, col) by method: -1 when the
+// cell is left without candidates, else 1.
+int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code);
 void checkCount(Board& b, int count, uint32_t mask);
 
 // The derived fields of b recomputed from its cells and compared with what

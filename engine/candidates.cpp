@@ -9,50 +9,26 @@
 #include "engine/solver.h"
 #include "engine/show.h"
 
-int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
-    Cell& cell = cellAt(b, row, col);
-    if (!(cell.cmask & bit)) return 1;
-    if (b.solver->trace && b.solver->out) {
-        showCandidates(b);
-        std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
-    }
-    cell.cmask &= b.geo->full - bit;
-    b.m3Touched |= bit;
-    dropFromPlanes(b, row * b.geo->side + col, bit);
-    --cell.ccntr;
-    noteCount(b, row * b.geo->side + col, cell.ccntr);
-    if (cell.ccntr != 0) {
-        b.levelBits |= code;
-        b.dropMethod = method;
-    }
-    watchDeduction(b);
-    return cell.ccntr == 0 ? -1 : 1;
-}
+namespace {
 
-int m4(Board& b) {
-    if (b.noSingleCell) return 0;
-    // The first cell with one candidate, then its placement.
+// The first cell with one candidate, and its placement.
+bool findSingleCell(const Board& b, Placement& found) {
     const int cells = b.geo->cells;
     int i = 0;
     while (i < cells && b.cells[i].ccntr != 1) ++i;
-    if (i == cells) {
-        b.noSingleCell = 1;
-        return 0;
-    }
-    return place(b, Placement{mdSingle, mcHard, i, 0, b.cells[i].cmask});
+    if (i == cells) return false;
+    found = Placement{mdSingle, mcHard, i, 0, b.cells[i].cmask};
+    return true;
 }
 
-int removeCandidates(Board& b, const Removal& r) {
-    const Geometry& g = *b.geo;
-    const bool logging = gathersProofs(b);
-    bool opened = false;  // the log's entry of this removal
-    for (int i = 0; i < r.count; ++i) {
-        const int cell = r.cells[i];
-        if (logging && (b.cells[cell].cmask & r.bits[i]))
-            logRemoval(b, r.method, r.proof, cell, lowestNumber(r.bits[i]), opened);
-        if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
-    }
-    return 1;
+}  // namespace
+
+int m4(Board& b) {
+    if (b.noSingleCell) return 0;
+    Placement p;
+    if (findSingleCell(b, p)) return place(b, p);
+    noteNoSingleCell(b);
+    return 0;
 }
 
 namespace {
@@ -121,51 +97,81 @@ int m3s(Board& b, int kind, int row, int col, int k) {
 
 namespace {
 
-// m3 for boxes of BS x BS. Each unit's candidate cells of the number come
-// from the Board's candidate planes as a bit set by position (bit p for the
-// unit's p-th cell), from which the single cell and the one-box / one-line
-// tests follow.
-template <int BS>
-int m3Of(Board& b, int k) {
-    constexpr int N = BS * BS;
-    constexpr uint32_t group = (1u << BS) - 1;  // positions of one box along a line, or one row of a box
-    uint32_t stride = 0;                         // positions of one column of a box
-    for (int j = 0; j < BS; ++j) stride |= 1u << (j * BS);
-    const int32_t bit = static_cast<int32_t>(numBit[k]);
-    if (!b.planesValid) buildPlanes(b);
-    const uint32_t* rows = &b.rowCand[(k - 1) * N];
-    const uint32_t* cols = &b.colCand[(k - 1) * N];
+// What m3's scan of a number found: a hidden single, or a box/line
+// reduction (its kind and the cell that names its row, column and box),
+// and the unit it was found in (rows 0 .. N-1, then the columns, then the
+// boxes).
+struct HiddenFind {
+    bool single;
+    Placement placement;
+    int reduction;
+    int row, col;
+    int unit;
+};
 
-    // Rows, then columns: a single candidate cell takes the number; two or
-    // more inside one box clear it from the rest of that box.
-    for (int kind = lkRow; kind <= lkCol; ++kind) {
-        for (int u = 0; u < N; ++u) {
-            if (b.lineMask[kind][u] & bit) continue;
-            const uint32_t at = kind == lkRow ? rows[u] : cols[u];
-            if (at == 0) continue;
-            const int last = 31 - __builtin_clz(at);
-            const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
-            if ((at & (at - 1)) == 0) {
-                return place(b, Placement{kind == lkRow ? mdHiddenRow : mdHiddenCol, mcHard, row * N + col, k, 0});
-            }
-            if ((at & ~(group << (last / BS * BS))) == 0) {
-                // m3s clears the rest of the box, when it holds the number.
-                const int r0 = row - row % BS, c0 = col - col % BS;
-                const uint32_t keep = kind == lkRow ? 0 : 1u << col;
-                uint32_t rest = 0;
-                for (int r = r0; r < r0 + BS; ++r)
-                    if (kind != lkRow || r != row) rest |= rows[r] & (group << c0) & ~keep;
-                if (rest != 0) {
-                    int rc = m3s(b, kind == lkRow ? m3sRow : m3sCol, row, col, k);
-                    if (rc != 0) return rc;
-                }
+// m3's finder in the lines of one kind (rows or columns) for boxes of BS x
+// BS, from line `from` on: a single candidate cell takes the number; two
+// or more inside one box clear it from the rest of that box, when it holds
+// the number. Each line's candidate cells of the number come from the
+// Board's candidate planes as a bit set by position (bit p for the line's
+// p-th cell), from which the single cell and the one-box test follow.
+template <int BS, int kind>
+inline bool findHiddenInLines(const Board& b, int k, int from, HiddenFind& found) {
+    constexpr int N = BS * BS;
+    constexpr uint32_t group = (1u << BS) - 1;  // positions of one box along a line
+    const int32_t bit = static_cast<int32_t>(numBit[k]);
+    const uint32_t* rows = &b.rowCand[(k - 1) * N];
+    const uint32_t* lines = kind == lkRow ? rows : &b.colCand[(k - 1) * N];
+    for (int u = from > 0 ? from : 0; u < N; ++u) {
+        if (b.lineMask[kind][u] & bit) continue;
+        const uint32_t at = lines[u];
+        if (at == 0) continue;
+        const int last = 31 - __builtin_clz(at);
+        const int row = kind == lkRow ? u : last, col = kind == lkRow ? last : u;
+        if ((at & (at - 1)) == 0) {
+            found.single = true;
+            found.placement = Placement{kind == lkRow ? mdHiddenRow : mdHiddenCol, mcHard, row * N + col, k, 0};
+            found.unit = kind * N + u;
+            return true;
+        }
+        if ((at & ~(group << (last / BS * BS))) == 0) {
+            const int r0 = row - row % BS, c0 = col - col % BS;
+            const uint32_t keep = kind == lkRow ? 0 : 1u << col;
+            uint32_t rest = 0;
+            for (int r = r0; r < r0 + BS; ++r)
+                if (kind != lkRow || r != row) rest |= rows[r] & (group << c0) & ~keep;
+            if (rest != 0) {
+                found.single = false;
+                found.reduction = kind == lkRow ? m3sRow : m3sCol;
+                found.row = row;
+                found.col = col;
+                found.unit = kind * N + u;
+                return true;
             }
         }
     }
+    return false;
+}
+
+// m3's finder for boxes of BS x BS: from unit `from` on (rows 0 .. N-1,
+// then the columns, then the boxes), the first unit where number k has a
+// single candidate cell (it takes the number) or its candidate cells lie
+// in one box, or one line, whose rest still holds it (a reduction).
+template <int BS>
+bool findHidden(const Board& b, int k, int from, HiddenFind& found) {
+    constexpr int N = BS * BS;
+    constexpr uint32_t group = (1u << BS) - 1;  // positions of one row of a box
+    uint32_t stride = 0;                         // positions of one column of a box
+    for (int j = 0; j < BS; ++j) stride |= 1u << (j * BS);
+    if (findHiddenInLines<BS, lkRow>(b, k, from, found)) return true;
+    if (findHiddenInLines<BS, lkCol>(b, k, from - N, found)) return true;
+    const int32_t bit = static_cast<int32_t>(numBit[k]);
+    const uint32_t* rows = &b.rowCand[(k - 1) * N];
+    const uint32_t* cols = &b.colCand[(k - 1) * N];
 
     // Boxes: a single candidate cell takes the number; two or more inside one
     // row or one column clear it from the rest of that line.
-    for (int x = 0; x < N; ++x) {
+    for (int x = from > 2 * N ? from - 2 * N : 0; x < N; ++x) {
         if (b.lineMask[lkBox][x] & bit) continue;
         const int r0 = (x / BS) * BS, c0 = (x % BS) * BS;
         uint32_t at = 0;
@@ -173,16 +179,40 @@ int m3Of(Board& b, int k) {
         if (at == 0) continue;
         const int last = 31 - __builtin_clz(at);
         const int row = r0 + last / BS, col = c0 + last % BS;
-        if ((at & (at - 1)) == 0) return place(b, Placement{mdHiddenBox, mcHard, row * N + col, k, 0});
-        // m3s clears the rest of the line, when it holds the number.
-        if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) {
-            int rc = m3s(b, m3sBoxRow, row, col, k);
-            if (rc != 0) return rc;
+        if ((at & (at - 1)) == 0) {
+            found.single = true;
+            found.placement = Placement{mdHiddenBox, mcHard, row * N + col, k, 0};
+            found.unit = 2 * N + x;
+            return true;
         }
-        if ((at & ~(stride << (last % BS))) == 0 && (cols[col] & ~(group << r0)) != 0) {
-            int rc = m3s(b, m3sBoxCol, row, col, k);
-            if (rc != 0) return rc;
+        // The reduction clears the rest of the line, when it holds the number
+        // (places of a box in one row and in one column at once are one cell,
+        // taken above).
+        int reduction = -1;
+        if ((at & ~(group << (last / BS * BS))) == 0 && (rows[row] & ~(group << c0)) != 0) reduction = m3sBoxRow;
+        else if ((at & ~(stride << (last % BS))) == 0 && (cols[col] & ~(group << r0)) != 0) reduction = m3sBoxCol;
+        if (reduction >= 0) {
+            found.single = false;
+            found.reduction = reduction;
+            found.row = row;
+            found.col = col;
+            found.unit = 2 * N + x;
+            return true;
         }
+    }
+    return false;
+}
+
+// m3 for boxes of BS x BS: the scan goes on past each reduction that leaves
+// no single candidate, on the candidates it left.
+template <int BS>
+int m3Of(Board& b, int k) {
+    if (!b.planesValid) buildPlanes(b);
+    HiddenFind found;
+    for (int from = 0; findHidden<BS>(b, k, from, found); from = found.unit + 1) {
+        if (found.single) return place(b, found.placement);
+        const int rc = m3s(b, found.reduction, found.row, found.col, k);
+        if (rc != 0) return rc;
     }
     return 0;
 }
@@ -248,16 +278,14 @@ int m3Step(Board& b) {
     while (todo != 0) {
         const int k = lowestNumber(todo);
         todo &= todo - 1;
-        b.m3Clear = clear;
-        b.m3Touched = 0;
+        noteHiddenClear(b, clear);
         const int rc = m3(b, k);
         if (rc != 0) return rc;
         // No progress: k is settled unless m3 removed some of its candidates.
         if (b.m3Touched == 0) clear |= numBit[k];
         else clear &= ~b.m3Touched;
     }
-    b.m3Clear = clear;
-    b.m3Touched = 0;
+    noteHiddenClear(b, clear);
     return 0;
 }
 
@@ -289,12 +317,10 @@ void findPairRemoval(const Board& b, MethodId method, int unitKind, int unitInde
 }  // namespace
 
 int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Board& b) {
-    Cell& first = cellAt(b, row1, col1);
-    if (first.pairUsed) return 0;
-    first.pairUsed = 1;
-    cellAt(b, row2, col2).pairUsed = 1;
-
     const int side = b.geo->side, edge = b.geo->edge;
+    if (b.cells[row1 * side + col1].pairUsed) return 0;
+    notePairUsed(b, row1 * side + col1, row2 * side + col2);
+
     const uint32_t inUse = mask & b.geo->full;
     const int hi = inUse ? 32 - __builtin_clz(inUse) : 0;
     const uint32_t rest = inUse - numBit[hi];
@@ -318,25 +344,28 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
 
 namespace {
 
-// m6 for boxes of BS x BS. Only a cell with two candidates that has not yet
-// taken part in a pair can be the first cell of a pair that m6pair works on
-// (m6pair does nothing with any other), and only a cell with two candidates
-// can be the second, so the scans go over bit sets of those cells, in the
-// orders the unit scans would meet them.
+// A naked pair found by m6: the unit kind it was found in, its two
+// candidates and its two cells.
+struct PairFind {
+    int kind;
+    uint32_t mask;
+    int row1, col1, row2, col2;
+};
+
+// m6's finder for boxes of BS x BS: the first pair of cells with the same
+// two candidates whose first cell has not yet taken part in a pair, rows
+// first, then columns, then boxes. Only a cell with two candidates that has
+// not yet taken part in a pair can be the first cell, and only a cell with
+// two candidates the second, so the scans go over bit sets of those cells,
+// in the orders the unit scans would meet them.
 template <int BS>
-int m6Of(Board& b) {
+bool findPair(const Board& b, PairFind& found) {
     constexpr int N = BS * BS;
     constexpr uint32_t line = (1u << BS) - 1;
     // Per row (bit by column), per column (bit by row) and per box (bit by
     // row-major place in the box): the cells with two candidates, and of
     // those the ones that may be first.
     constexpr int kWords = (N * N + 63) / 64;
-    if (!b.twoValid) {
-        std::memset(b.twoCells, 0, sizeof b.twoCells);
-        for (int i = 0; i < N * N; ++i)
-            if (b.cells[i].ccntr == 2) b.twoCells[i >> 6] |= 1ull << (i & 63);
-        b.twoValid = 1;
-    }
     uint32_t rowTwo[N] = {}, colTwo[N] = {}, boxTwo[N] = {};
     uint32_t rowFirst[N] = {}, colFirst[N] = {}, boxFirst[N] = {};
     for (int w = 0; w < kWords; ++w)
@@ -361,8 +390,8 @@ int m6Of(Board& b) {
             for (uint32_t later = rowTwo[r] & ~((2u << c) - 1); later; later &= later - 1) {
                 const int c2 = __builtin_ctz(later);
                 if (b.cells[r * N + c2].cmask != mask) continue;
-                int rc = m6pair(pairRow, mask, r, c, r, c2, b);
-                if (rc != 0) return rc;
+                found = PairFind{pairRow, mask, r, c, r, c2};
+                return true;
             }
         }
     // Columns: column by column, top to bottom, against the later cells of
@@ -374,8 +403,8 @@ int m6Of(Board& b) {
             for (uint32_t later = colTwo[c] & ~((2u << r) - 1); later; later &= later - 1) {
                 const int r2 = __builtin_ctz(later);
                 if (b.cells[r2 * N + c].cmask != mask) continue;
-                int rc = m6pair(pairCol, mask, r, c, r2, c, b);
-                if (rc != 0) return rc;
+                found = PairFind{pairCol, mask, r, c, r2, c};
+                return true;
             }
         }
     // Boxes: box by box; the second cell is looked for only to the right of
@@ -393,12 +422,12 @@ int m6Of(Board& b) {
                 const int q = __builtin_ctz(later);
                 const int r2 = r0 + q / BS, c2 = c0 + q % BS;
                 if (b.cells[r2 * N + c2].cmask != mask) continue;
-                int rc = m6pair(pairBox, mask, r, c, r2, c2, b);
-                if (rc != 0) return rc;
+                found = PairFind{pairBox, mask, r, c, r2, c2};
+                return true;
             }
         }
     }
-    return 0;
+    return false;
 }
 
 }  // namespace
@@ -406,15 +435,20 @@ int m6Of(Board& b) {
 int m6(Board& b) {
     // A pair needs two cells of two candidates with the same two, the first
     // not yet used in a pair. Candidates are only ever taken away, and
-    // pairUsed is set only here, so once m6 has found no pair, a new one
-    // needs a cell that has since come down to two candidates.
+    // pairUsed is set only when a pair is applied, so once m6 has found no
+    // pair, a new one needs a cell that has since come down to two
+    // candidates.
     if (b.pairsSettled) return 0;
-    int rc;
+    if (!b.twoValid) buildTwoCells(b);
+    PairFind pair;
+    bool found;
     switch (b.geo->edge) {
-    case 3: rc = m6Of<3>(b); break;
-    case 4: rc = m6Of<4>(b); break;
-    default: rc = m6Of<5>(b); break;
+    case 3: found = findPair<3>(b, pair); break;
+    case 4: found = findPair<4>(b, pair); break;
+    default: found = findPair<5>(b, pair); break;
     }
-    if (rc == 0) b.pairsSettled = 1;
-    return rc;
+    // The pair applied: its cells marked, its removals made (1 then, or -1).
+    if (found) return m6pair(pair.kind, pair.mask, pair.row1, pair.col1, pair.row2, pair.col2, b);
+    notePairsSettled(b);
+    return 0;
 }

@@ -7,8 +7,7 @@
 
 #include "engine/board.h"
 
-// Candidate removal and single-candidate placement.
-int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code);
+// Single-candidate placement.
 int m4(Board& b);
 
 // Hidden singles and box/line reductions.

@@ -1,9 +1,10 @@
 // Deductions found by the methods, as values. A placement: the method, the
 // cell and the number; its proof is worked out from the Board when it is
 // placed (engine/proof.h). A removal: the method, its proof and the
-// candidates it takes. The methods find them without writing the Board's
-// cells; place and removeCandidates, the Board's two writing operations
-// (fix and dropc underneath), apply them.
+// candidates it takes. The methods' finders read the Board only; place and
+// removeCandidates, the Board's two writing operations (fix and dropc
+// underneath, engine/board.cpp), apply what they found, and the note
+// operations of board.h what their scans established.
 #pragma once
 
 #include <cstdint>

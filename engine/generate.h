@@ -82,7 +82,7 @@ int reduceToMinimal(int boxEdge, uint64_t& rng, int* question, int minimumGivens
 // Solves question the way an ordinary run does, printing nothing, with the
 // trial search's time limit set to timeLimit seconds (0: no clock at all). Returns the level
 // 1..5 of a solved question, 0 otherwise. The solver's counters, clock
-// settings and the size globals are as before on return.
+// settings and size are as before on return.
 // When trials is not null it receives the grading solve's trial counter.
 // answer, when given, is the question's one completion, already proved
 // unique by the caller: the trial search then counts nothing itself.

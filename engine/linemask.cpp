@@ -9,62 +9,12 @@
 
 namespace {
 
-// The Board's open numbers, built when not yet kept.
-inline const uint32_t* opens(Board& b) {
-    if (!b.opensValid) buildOpens(b);
-    return b.lineOpen;
-}
-
-// The numbers open in exactly one cell of the 3 x 3 box whose first cell is
-// at: its three rows side by side in the lanes of a vector (the fourth lane,
-// a cell beyond the box, is left out), then the lanes folded together.
-inline uint32_t boxSingle3(const uint32_t* at) {
-    typedef uint32_t Four __attribute__((vector_size(16)));
-    Four r0, r1, r2;
-    std::memcpy(&r0, at, sizeof r0);
-    std::memcpy(&r1, at + 9, sizeof r1);
-    std::memcpy(&r2, at + 18, sizeof r2);
-    // Per column of the box: open in a cell, open in two or more.
-    const Four once = r0 | r1 | r2;
-    const Four twice = (r0 & r1) | (r0 & r2) | (r1 & r2);
-    // Then the three columns together.
-    const uint32_t o0 = once[0], o1 = once[1], o2 = once[2];
-    const uint32_t many = twice[0] | twice[1] | twice[2] | (o0 & o1) | (o0 & o2) | (o1 & o2);
-    return (o0 | o1 | o2) & ~many;
-}
-
 // The lowest of the numbers that has one open cell in a box, in the first
-// box that has it (the box's notes brought up to date first).
+// box that has it (the boxes' notes up to date).
 template <int BS>
-bool findBoxPlace(Board& b, uint32_t numbers, Placement& found) {
+bool findBoxPlace(const Board& b, uint32_t numbers, Placement& found) {
     constexpr int N = BS * BS;
-    const uint32_t* open = opens(b);
-    // The numbers with exactly one open cell in each box, seen again in the
-    // boxes whose open numbers changed.
-    for (uint32_t stale = b.boxStale & ((1u << N) - 1); stale; stale &= stale - 1) {
-        const int x = __builtin_ctz(stale);
-        const uint32_t* at = open + b.geo->unitCells[lkBox][x][0];
-        if (BS == 3) {
-            b.boxSingle[x] = boxSingle3(at);
-            continue;
-        }
-        uint32_t once = 0, twice = 0;
-#pragma GCC unroll 5
-        for (int r = 0; r < BS; ++r) {
-            // The row's cells in the box, then the row with the rows above.
-            uint32_t rowOnce = 0, rowTwice = 0;
-#pragma GCC unroll 5
-            for (int c = 0; c < BS; ++c) {
-                const uint32_t o = at[r * N + c];
-                rowTwice |= rowOnce & o;
-                rowOnce |= o;
-            }
-            twice |= rowTwice | (once & rowOnce);
-            once |= rowOnce;
-        }
-        b.boxSingle[x] = once & ~twice;
-    }
-    b.boxStale = 0;
+    const uint32_t* open = b.lineOpen;
     uint32_t any = 0;
     for (int x = 0; x < N; ++x) any |= b.boxSingle[x];
     any &= numbers;
@@ -85,9 +35,9 @@ bool findBoxPlace(Board& b, uint32_t numbers, Placement& found) {
 
 // The first cell, in cell order, that its lines leave one number.
 template <int BS>
-bool findOnlyNumber(Board& b, Placement& found) {
+bool findOnlyNumber(const Board& b, Placement& found) {
     constexpr int N = BS * BS;
-    const uint32_t* open = opens(b);
+    const uint32_t* open = b.lineOpen;
     // Four cells at a time up to the first four that hold such a cell.
     typedef uint32_t Four __attribute__((vector_size(16)));
     int start = 0;
@@ -108,33 +58,30 @@ bool findOnlyNumber(Board& b, Placement& found) {
 }
 
 // The same on 9 x 9: only the cells that a placement may have brought down
-// to one open number are looked at, in cell order; those found with none or
-// several leave the set.
-bool findOnlyNumber9(Board& b, Placement& found) {
-    const uint32_t* open = opens(b);
-    uint64_t dirty[2] = {b.singleDirty[0], b.singleDirty[1]};
+// to one open number are looked at, in cell order; left is the set without
+// those found with none or several (the cell found stays in it).
+bool findOnlyNumber9(const Board& b, Placement& found, uint64_t left[2]) {
+    const uint32_t* open = b.lineOpen;
+    left[0] = b.singleDirty[0];
+    left[1] = b.singleDirty[1];
     for (int w = 0; w < 2; ++w)
-        for (; dirty[w]; dirty[w] &= dirty[w] - 1) {
-            const int i = w * 64 + __builtin_ctzll(dirty[w]);
+        for (; left[w]; left[w] &= left[w] - 1) {
+            const int i = w * 64 + __builtin_ctzll(left[w]);
             const uint32_t o = open[i];
             if (o != 0 && (o & (o - 1)) == 0) {
-                b.singleDirty[0] = dirty[0];
-                b.singleDirty[1] = dirty[1];
                 found = Placement{mdOnlyNumber, mcMedium, i, 0, o};
                 return true;
             }
         }
-    b.singleDirty[0] = 0;
-    b.singleDirty[1] = 0;
     return false;
 }
 
 // The lowest of the numbers that has one open cell in a row (rows first),
 // or else in a column, in the first line that has it.
 template <int BS>
-bool findLinePlace(Board& b, uint32_t numbers, Placement& found) {
+bool findLinePlace(const Board& b, uint32_t numbers, Placement& found) {
     constexpr int N = BS * BS;
-    const uint32_t* open = opens(b);
+    const uint32_t* open = b.lineOpen;
     // Per row and per column, the numbers with exactly one open cell there
     // (the numbers asked for are applied at the end).
     // The columns go four at a time (the last ones, beyond a multiple of
@@ -193,48 +140,89 @@ bool findLinePlace(Board& b, uint32_t numbers, Placement& found) {
     }
 }
 
+// Where the last-cell scan stands: the line kind, the unit in hand (-1
+// before the kind's first) and the next place in it.
+struct LastCellScan {
+    int kind;
+    int unit;
+    int next;
+};
+
+// The next empty cell of a unit with all but one number placed, from where
+// the scan stands: the kinds in turn, in each the units in order (the unit
+// in hand to its end, then the next of those near full now), and the scan
+// moved past it.
+bool findLastCell(const Board& b, LastCellScan& scan, Placement& found) {
+    static const MethodId methods[3] = {mdLastCellRow, mdLastCellCol, mdLastCellBox};
+    const Geometry& g = *b.geo;
+    for (; scan.kind <= lkBox; ++scan.kind, scan.unit = -1) {
+        for (;;) {
+            if (scan.unit >= 0) {
+                for (; scan.next < g.side; ++scan.next) {
+                    const int i = g.unitCells[scan.kind][scan.unit][scan.next];
+                    if (b.cells[i].num != 0) continue;
+                    found = Placement{methods[scan.kind], mcEasy, i, 0, b.cells[i].cmask};
+                    ++scan.next;
+                    return true;
+                }
+            }
+            // A placement may fill a unit or leave one near full further on.
+            uint32_t later = b.nearFull[scan.kind];
+            if (scan.unit >= 0) later &= ~((2u << scan.unit) - 1);
+            if (later == 0) break;
+            scan.unit = __builtin_ctz(later);
+            scan.next = 0;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int m1(Board& b) {
-    static const MethodId methods[3] = {mdLastCellRow, mdLastCellCol, mdLastCellBox};
     if (b.nearFullUnits == 0) return 0;
-    const Geometry& g = *b.geo;
+    LastCellScan scan = {lkRow, -1, 0};
+    Placement p;
     int placed = 0;
-    for (int kind = lkRow; kind <= lkBox; ++kind) {
-        // The units with all but one number placed, in turn; a placement may
-        // fill one or leave one so further on.
-        uint32_t left = b.nearFull[kind];
-        while (left) {
-            const int u = __builtin_ctz(left);
-            for (int p = 0; p < g.side; ++p) {
-                const int i = g.unitCells[kind][u][p];
-                Cell& cell = b.cells[i];
-                if (cell.num != 0) continue;
-                if (place(b, Placement{methods[kind], mcEasy, i, 0, cell.cmask}) != 1) return -1;
-                ++placed;
-            }
-            left = b.nearFull[kind] & ~((2u << u) - 1);
-        }
+    while (findLastCell(b, scan, p)) {
+        if (place(b, p) != 1) return -1;
+        ++placed;
     }
     return placed;
 }
 
 int m2bOf(Board& b, uint32_t numbers) {
+    if (!b.opensValid) buildOpens(b);
     Placement p;
     bool found;
     switch (b.geo->edge) {
-    case 3: found = findBoxPlace<3>(b, numbers, p); break;
-    case 4: found = findBoxPlace<4>(b, numbers, p); break;
-    default: found = findBoxPlace<5>(b, numbers, p); break;
+    case 3:
+        refreshBoxSingles<3>(b);
+        found = findBoxPlace<3>(b, numbers, p);
+        break;
+    case 4:
+        refreshBoxSingles<4>(b);
+        found = findBoxPlace<4>(b, numbers, p);
+        break;
+    default:
+        refreshBoxSingles<5>(b);
+        found = findBoxPlace<5>(b, numbers, p);
+        break;
     }
     return found ? place(b, p) : 0;
 }
 
 int m1x(Board& b) {
+    if (!b.opensValid) buildOpens(b);
     Placement p;
     bool found;
     switch (b.geo->edge) {
-    case 3: found = findOnlyNumber9(b, p); break;
+    case 3: {
+        uint64_t left[2];
+        found = findOnlyNumber9(b, p, left);
+        noteSinglesLeft(b, left);
+        break;
+    }
     case 4: found = findOnlyNumber<4>(b, p); break;
     default: found = findOnlyNumber<5>(b, p); break;
     }
@@ -244,6 +232,7 @@ int m1x(Board& b) {
 int m2rcOf(Board& b, uint32_t numbers) {
     // Nothing among all numbers, and no placement since: nothing again.
     if (b.rcSettled && b.opensValid) return 0;
+    if (!b.opensValid) buildOpens(b);
     Placement p;
     bool found;
     switch (b.geo->edge) {
@@ -252,7 +241,7 @@ int m2rcOf(Board& b, uint32_t numbers) {
     default: found = findLinePlace<5>(b, numbers, p); break;
     }
     if (found) return place(b, p);
-    if ((numbers & b.geo->full) == b.geo->full) b.rcSettled = 1;
+    if ((numbers & b.geo->full) == b.geo->full) noteLinePlacesSettled(b);
     return 0;
 }
 

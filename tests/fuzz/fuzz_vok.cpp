@@ -18,7 +18,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/options.h"
 #include "app/recordout.h"
 #include "app/run.h"
 #include "engine/solve.h"
@@ -37,21 +36,9 @@ char questionPath[64];
 
 [[noreturn]] void backToHarness(int status) { std::longjmp(runEnd, status + 1); }
 
-void resetRun() {
-    runFlags = rfInitial;
-    redundancyDepth = 0;
-    timeLimit = 0;
-    progressInterval = 0;
-    minimumGivens = 18;
-    keepGoing = false;
-    recordFormat = 0;
-    generateCount = 0;
-    generateLevel = 0;
-    generateBoxEdge = 3;
-    seedGiven = false;
-    randomSeed = 0;
-    uerrreset();
-}
+// Each run parses its own settings; what is left of the last run is the
+// messages' state.
+void resetRun() { uerrreset(); }
 
 // Options from two bytes. A short time limit keeps every input quick; the
 // progress interval is longer than the limit, so no progress line is written.

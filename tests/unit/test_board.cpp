@@ -298,7 +298,7 @@ TEST_F(BoardTest, FixByMaskPlacesTheNumberOfTheHighestBit) {
         {3, 0x100, 9}, {3, 0x1, 1}, {3, 0x0, 1}, {3, 0x10, 5}, {3, 0x11, 5}, {4, 0x8000, 16}, {5, 0x1000000, 25},
     };
     for (const Case& k : cases) {
-        setSize(k.box);
+        useBoxEdge(k.box);
         clear();
         EXPECT_EQ(0, fixByMask(1, 2, k.mask, b, 0, mdNone)) << std::hex << k.mask;
         EXPECT_EQ(k.num, cellAt(b, 1, 2).num) << std::hex << k.mask;
@@ -314,7 +314,7 @@ TEST_F(BoardTest, NumBitMapsEachNumberToItsBit) {
 TEST_F(BoardTest, NormaliseRenumbersInOrderOfFirstAppearance) {
     // First row 7 8 _ _ _ _ _ 5 2, second row starting with 2.
     load("78.....522.......7.3");
-    EXPECT_EQ(0, normaliseQuestion(q));
+    EXPECT_EQ(0, normaliseQuestion(defaultGeometry(), q));
     const int row0[9] = {1, 2, 0, 0, 0, 0, 0, 3, 4};
     for (int c = 0; c < 9; ++c) EXPECT_EQ(row0[c], q[c]) << c;
     EXPECT_EQ(4, q[9]);   // the 2 that starts row 1
@@ -324,14 +324,14 @@ TEST_F(BoardTest, NormaliseRenumbersInOrderOfFirstAppearance) {
 }
 
 TEST_F(BoardTest, NormaliseRenumbersA16x16QuestionTheSameWay) {
-    setSize(4);
+    useBoxEdge(4);
     std::memset(q, 0, sizeof q);
     q[0] = 16;
     q[1] = 10;
     q[16] = 3;
     q[17] = 16;
     q[255] = 10;
-    EXPECT_EQ(0, normaliseQuestion(q));
+    EXPECT_EQ(0, normaliseQuestion(defaultGeometry(), q));
     EXPECT_EQ(1, q[0]);
     EXPECT_EQ(2, q[1]);
     EXPECT_EQ(3, q[16]);
@@ -346,11 +346,11 @@ TEST_F(BoardTest, NormaliseRejectsAValueOutsideZeroToSideSize) {
         int value;
     };
     for (const Case& k : {Case{3, 40, 10}, Case{3, 80, -1}, Case{4, 200, 17}, Case{5, 600, 26}}) {
-        setSize(k.box);
+        useBoxEdge(k.box);
         std::memset(q, 0, sizeof q);
         q[0] = 2;
         q[k.index] = k.value;
-        EXPECT_EQ(4, normaliseQuestion(q)) << k.value;
+        EXPECT_EQ(4, normaliseQuestion(defaultGeometry(), q)) << k.value;
         EXPECT_EQ(2, q[0]) << "nothing is renumbered";
         EXPECT_EQ(k.value, q[k.index]);
     }
@@ -358,16 +358,16 @@ TEST_F(BoardTest, NormaliseRejectsAValueOutsideZeroToSideSize) {
 
 TEST_F(BoardTest, FailedNormalisationLeavesAnEmptyBoardOfTheQuestionsSize) {
     for (int box : {3, 4}) {
-        setSize(box);
+        useBoxEdge(box);
         clear();
         ASSERT_EQ(0, fix(0, 0, 1, b, 0, mdNone));  // left over from an earlier question
         std::memset(q, 0, sizeof q);
-        for (int i = 0; i < 20; ++i) q[i * 3] = i % sideSize + 1;
-        q[cellCount - 1] = sideSize + 1;
+        for (int i = 0; i < 20; ++i) q[i * 3] = i % defaultGeometry().side + 1;
+        q[defaultGeometry().cells - 1] = defaultGeometry().side + 1;
         EXPECT_EQ(4, initBoard(sfNormalise, q, b));
         EXPECT_EQ(0, b.givenCount);
         EXPECT_EQ(0, b.seq);
-        for (int i = 0; i < cellCount; ++i) ASSERT_EQ(0, b.cells[i].num) << i;
+        for (int i = 0; i < defaultGeometry().cells; ++i) ASSERT_EQ(0, b.cells[i].num) << i;
     }
 }
 
@@ -377,12 +377,12 @@ TEST_F(BoardTest, OutOfRangeGivenWithoutNormalisationFailsWhereItIsReached) {
         int value;
     };
     for (const Case& k : {Case{3, 10}, Case{3, -3}, Case{4, 17}, Case{5, 26}}) {
-        setSize(k.box);
+        useBoxEdge(k.box);
         std::memset(q, 0, sizeof q);
         q[0] = 1;
         q[1] = 2;
         q[2] = k.value;
-        q[sideSize + 5] = 3;
+        q[defaultGeometry().side + 5] = 3;
         EXPECT_EQ(4, initBoard(0, q, b)) << k.value;
         EXPECT_EQ(1, cellAt(b, 0, 0).num);
         EXPECT_EQ(2, cellAt(b, 0, 1).num);
@@ -468,7 +468,7 @@ TEST_F(BoardDeathTest, SetUpFailuresShowTheQuestionThenEndTheRun) {
             ".*\n\n# vok:v1\\.2: Initial data error\\(rc=4\\)\n$");
 
     // Normalisation fails: an empty board of the question's size.
-    setSize(4);
+    useBoxEdge(4);
     std::memset(q, 0, sizeof q);
     q[0] = 1;
     q[7] = 17;
@@ -495,7 +495,7 @@ void expectPlanesFollowCells(const Board& b) {
     copyBoard(fresh, b);
     buildPlanes(fresh);
     buildOpens(fresh);
-    for (int i = 0; i < sideSize * sideSize; ++i) {
+    for (int i = 0; i < defaultGeometry().side * defaultGeometry().side; ++i) {
         EXPECT_EQ(fresh.rowCand[i], b.rowCand[i]) << "row plane " << i;
         EXPECT_EQ(fresh.colCand[i], b.colCand[i]) << "column plane " << i;
         EXPECT_EQ(fresh.lineOpen[i], b.lineOpen[i]) << "open numbers " << i;
@@ -505,26 +505,26 @@ void expectPlanesFollowCells(const Board& b) {
 TEST(BoardPlanes, PlanesAndOpenNumbersFollowPlacementsRemovalsAndCopies) {
     for (int n = 3; n <= 5; ++n) {
         SCOPED_TRACE(n);
-        setSize(n);
-        std::vector<int> question(static_cast<size_t>(cellCount), 0);
+        useBoxEdge(n);
+        std::vector<int> question(static_cast<size_t>(defaultGeometry().cells), 0);
         auto b = std::make_unique<Board>();
         initBoard(0, question.data(), *b);  // too few givens: the board is set up all the same
         buildPlanes(*b);
         buildOpens(*b);
         // A few placements of a shifted pattern, and removals by hand.
-        for (int r = 0; r < sideSize; r += 2) {
-            const int c = (r * 3) % sideSize;
-            ASSERT_EQ(fxPlaced, fix(r, c, (n * (r % n) + r / n + c) % sideSize + 1, *b, mcEasy, mdTrial));
+        for (int r = 0; r < defaultGeometry().side; r += 2) {
+            const int c = (r * 3) % defaultGeometry().side;
+            ASSERT_EQ(fxPlaced, fix(r, c, (n * (r % n) + r / n + c) % defaultGeometry().side + 1, *b, mcEasy, mdTrial));
         }
         ASSERT_EQ(1, dropc(*b, 1, 1, numBit[2], mdClaimRow, mcHard));
-        ASSERT_EQ(1, dropc(*b, sideSize - 1, 2, numBit[sideSize], mdClaimRow, mcHard));
+        ASSERT_EQ(1, dropc(*b, defaultGeometry().side - 1, 2, numBit[defaultGeometry().side], mdClaimRow, mcHard));
         expectPlanesFollowCells(*b);
         auto copy = std::make_unique<Board>();
         copyBoard(*copy, *b);
         ASSERT_EQ(fxPlaced, fix(1, 0, n + 1, *copy, mcHard, mdTrial));  // the pattern's number there
         expectPlanesFollowCells(*copy);
     }
-    setSize(3);
+    useBoxEdge(3);
 }
 
 // m2b keeps each box's findings and looks again only at the boxes whose
@@ -534,31 +534,31 @@ TEST(BoardPlanes, PlanesAndOpenNumbersFollowPlacementsRemovalsAndCopies) {
 TEST(BoardPlanes, M2bWithKeptBoxFindingsPlacesAsOnAFreshBoard) {
     for (int n = 3; n <= 5; ++n) {
         SCOPED_TRACE(n);
-        setSize(n);
-        auto pattern = [&](int r, int c) { return (n * (r % n) + r / n + c) % sideSize + 1; };
-        std::vector<int> question(static_cast<size_t>(cellCount), 0);
-        for (int i = 0; i < cellCount; i += 3) question[i] = pattern(i / sideSize, i % sideSize);
+        useBoxEdge(n);
+        auto pattern = [&](int r, int c) { return (n * (r % n) + r / n + c) % defaultGeometry().side + 1; };
+        std::vector<int> question(static_cast<size_t>(defaultGeometry().cells), 0);
+        for (int i = 0; i < defaultGeometry().cells; i += 3) question[i] = pattern(i / defaultGeometry().side, i % defaultGeometry().side);
         auto b = std::make_unique<Board>();
         initBoard(0, question.data(), *b);
         auto fresh = std::make_unique<Board>();
         int placed = 0;
-        for (int step = 0; step < cellCount; ++step) {
+        for (int step = 0; step < defaultGeometry().cells; ++step) {
             copyBoard(*fresh, *b);
             fresh->opensValid = 0;
-            const int rc = m2bOf(*b, fullMask);
-            ASSERT_EQ(m2bOf(*fresh, fullMask), rc);
-            for (int i = 0; i < cellCount; ++i) ASSERT_EQ(fresh->cells[i].num, b->cells[i].num) << "cell " << i;
+            const int rc = m2bOf(*b, defaultGeometry().full);
+            ASSERT_EQ(m2bOf(*fresh, defaultGeometry().full), rc);
+            for (int i = 0; i < defaultGeometry().cells; ++i) ASSERT_EQ(fresh->cells[i].num, b->cells[i].num) << "cell " << i;
             if (rc == 1) ++placed;
             // Every third step, a placement of the pattern elsewhere.
-            const int i = (step * 7 + 1) % cellCount;
+            const int i = (step * 7 + 1) % defaultGeometry().cells;
             if ((rc == 0 || step % 3 == 0) && b->cells[i].num == 0) {
-                const int r = i / sideSize, c = i % sideSize;
+                const int r = i / defaultGeometry().side, c = i % defaultGeometry().side;
                 ASSERT_EQ(fxPlaced, fix(r, c, pattern(r, c), *b, mcEasy, mdTrial));
             }
         }
         EXPECT_GT(placed, 10);
     }
-    setSize(3);
+    useBoxEdge(3);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "python/bridge.h"
 
 namespace {
@@ -27,9 +26,7 @@ std::string withoutMs(const std::string& json) {
 }
 
 struct BridgeTest : ::testing::Test {
-    uint32_t flags = runFlags;
     void SetUp() override { bridgeInit(); }
-    void TearDown() override { runFlags = flags; }
 };
 
 const char kQuestions[] =

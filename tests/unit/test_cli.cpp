@@ -1,5 +1,5 @@
-// Command line: option parsing into the run's option word and values, the
-// completion of the options by solveFile, and the ends of the run that the
+// Command line: option parsing into the run's settings (option word and
+// values), the completion of the settings by solveFile, and the ends of the run that the
 // command line decides (usage text, fatal messages, exit statuses).
 #include <gtest/gtest.h>
 
@@ -34,13 +34,6 @@ protected:
     void SetUp() override { reset(); }
     void TearDown() override { reset(); }
     static void reset() {
-        runFlags = rfInitial;
-        redundancyDepth = 0;
-        timeLimit = 0;
-        progressInterval = 0;
-        minimumGivens = 18;
-        keepGoing = false;
-        recordFormat = 0;
         languageDecided = false;
         japaneseMode = false;
     }
@@ -60,8 +53,24 @@ bool isUsage(const std::string& out) {
 }  // namespace
 
 TEST_F(CommandLine, StartsWithTheInitialOptionWord) {
-    EXPECT_EQ(runFlags, 0x90u);
+    const RunSettings fresh;
+    EXPECT_EQ(fresh.flags, 0x90u);
     EXPECT_EQ(rfInitial, 0x90u);
+    // The settings of a run are its own: a second parse starts afresh.
+    Argv first({"/P", "/R2", "/T9/4", "/M20", "/K", "/Oj", "/J2", "/E", "q.txt"});
+    parseArguments(first.argc(), first.argv());
+    Argv second({});
+    const RunSettings again = parseArguments(second.argc(), second.argv());
+    EXPECT_EQ(again.flags, 0x90u);
+    EXPECT_EQ(again.redundancyDepth, 0);
+    EXPECT_EQ(again.timeLimit, 0);
+    EXPECT_EQ(again.progressInterval, 0);
+    EXPECT_EQ(again.minimumGivens, 18);
+    EXPECT_FALSE(again.keepGoing);
+    EXPECT_EQ(again.recordFormat, 0);
+    EXPECT_EQ(again.jobThreads, 1);
+    EXPECT_FALSE(again.explainSteps);
+    EXPECT_EQ(again.fileName, nullptr);
 }
 
 struct ParseCase {
@@ -131,11 +140,12 @@ TEST_F(CommandLine, ParsesOptionsIntoFlagsAndValues) {
         for (const auto& a : c.args) label += a + " ";
         SCOPED_TRACE(label);
         Argv av(c.args);
-        const char* file = parseArguments(av.argc(), av.argv());
-        EXPECT_EQ(runFlags, c.flags);
-        EXPECT_EQ(redundancyDepth, c.depth);
-        EXPECT_EQ(timeLimit, c.limit);
-        EXPECT_EQ(progressInterval, c.interval);
+        const RunSettings settings = parseArguments(av.argc(), av.argv());
+        const char* file = settings.fileName;
+        EXPECT_EQ(settings.flags, c.flags);
+        EXPECT_EQ(settings.redundancyDepth, c.depth);
+        EXPECT_EQ(settings.timeLimit, c.limit);
+        EXPECT_EQ(settings.progressInterval, c.interval);
         if (c.language < 0) {
             EXPECT_FALSE(languageDecided);
         } else {
@@ -184,11 +194,12 @@ TEST_F(CommandLine, ParsesTheCollectionOptions) {
         for (const auto& a : c.args) label += a + " ";
         SCOPED_TRACE(label);
         Argv av(c.args);
-        const char* file = parseArguments(av.argc(), av.argv());
-        EXPECT_EQ(minimumGivens, c.minimum);
-        EXPECT_EQ(keepGoing, c.keep);
-        EXPECT_EQ(recordFormat, c.format);
-        EXPECT_EQ(runFlags, 0x90u);
+        const RunSettings settings = parseArguments(av.argc(), av.argv());
+        const char* file = settings.fileName;
+        EXPECT_EQ(settings.minimumGivens, c.minimum);
+        EXPECT_EQ(settings.keepGoing, c.keep);
+        EXPECT_EQ(settings.recordFormat, c.format);
+        EXPECT_EQ(settings.flags, 0x90u);
         if (c.file) {
             ASSERT_NE(file, nullptr);
             EXPECT_STREQ(file, c.file);
@@ -284,13 +295,14 @@ TEST_F(CommandLine, SolveFileCompletesTheOptions) {
     for (const CompletionCase& c : cases) {
         reset();
         SCOPED_TRACE(c.flags);
-        runFlags = c.flags;
-        redundancyDepth = c.depth;
-        timeLimit = c.limit;
-        progressInterval = c.interval;
-        EXPECT_EQ(solveFile("/dev/null"), 0);  // no question: nothing failed, nothing printed
-        EXPECT_EQ(runFlags, c.wantFlags);
-        EXPECT_EQ(timeLimit, c.wantLimit);
-        EXPECT_EQ(progressInterval, c.wantInterval);
+        RunSettings settings;
+        settings.flags = c.flags;
+        settings.redundancyDepth = c.depth;
+        settings.timeLimit = c.limit;
+        settings.progressInterval = c.interval;
+        EXPECT_EQ(solveFile("/dev/null", settings), 0);  // no question: nothing failed, nothing printed
+        EXPECT_EQ(settings.flags, c.wantFlags);
+        EXPECT_EQ(settings.timeLimit, c.wantLimit);
+        EXPECT_EQ(settings.progressInterval, c.wantInterval);
     }
 }

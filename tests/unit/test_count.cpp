@@ -122,7 +122,7 @@ TEST(Counter, RandomOrderGivesValidGridsThatFollowTheSeed) {
 }
 
 TEST(Counter, CountsTheNumbersPlacedOnABoard) {
-    setSize(3);
+    testsupport::useBoxEdge(3);
     Grid q = fromDigits("85...24..72......9..4.........1.7..23.5...9...4...........8..7..17..........36.4.");
     Board b;
     ASSERT_EQ(initBoard(0, q.data(), b), 0);

@@ -115,7 +115,7 @@ TEST(CountCompletions, HandsBackTwoDifferentCompletions) {
         Grid swap = patternGrid(n);
         for (int& v : swap)
             if (v == 1 || v == 2) v = 0;
-        setSize(n);
+        testsupport::useBoxEdge(n);
         Board b;
         ASSERT_EQ(initBoard(0, swap.data(), b), 0);
         Grid first(swap.size(), 0), second(swap.size(), 0);

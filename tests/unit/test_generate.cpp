@@ -81,7 +81,7 @@ TEST_F(GenerateTest, GradingPrintsNothingAndLeavesTheSolverAsItWas) {
     const char* text = "12..4......5.69.1...9...5.........7.7...52.9..3......2.9.6...5.4..9..8.1..3...9.4";
     std::vector<int> q(81);
     for (int i = 0; i < 81; ++i) q[i] = text[i] >= '1' && text[i] <= '9' ? text[i] - '0' : 0;
-    setSize(4);
+    testsupport::useBoxEdge(4);
     defaultSolver().trialCount = 123;
     defaultSolver().timeLimit = 45;
     defaultSolver().progressInterval = 6;
@@ -89,7 +89,7 @@ TEST_F(GenerateTest, GradingPrintsNothingAndLeavesTheSolverAsItWas) {
     EXPECT_EQ(capture([&] { level = gradeQuestion(3, q.data(), 15); }), "");
     EXPECT_EQ(level, 4);
     EXPECT_STREQ(levelWord(level), "Hard+");
-    EXPECT_EQ(boxSize, 4);
+    EXPECT_EQ(testsupport::defaultGeometry().edge, 4);
     EXPECT_EQ(defaultSolver().trialCount, 123);
     EXPECT_EQ(defaultSolver().timeLimit, 45);
     EXPECT_EQ(defaultSolver().progressInterval, 6);

@@ -246,7 +246,7 @@ TEST_F(MethodTest, DropcInTraceModePrintsTheCandidatesThenTheRemovalLine) {
     EXPECT_EQ(last, out.substr(out.size() - last.size()));
     EXPECT_EQ(1u, linesStarting(out, "dropc").size());
 
-    setSize(5);
+    useBoxEdge(5);
     clear();
     out = traced([&] { EXPECT_EQ(1, dropc(b, 24, 0, numBit[17], mdPointCol, mcHard)); });
     EXPECT_EQ(Lines{"dropc row=24,col=0,mask=10000,case=m3sbc"}, linesStarting(out, "dropc"));
@@ -437,10 +437,41 @@ TEST_F(MethodTest, M3ReductionsOfEachKindRemoveTheirCellsAndCallM4) {
     }
 }
 
+TEST_F(MethodTest, M3GoesOnPastAReductionWithoutLookingBack) {
+    // Number 1: column 1 holds it in r1c1 and r3c1 only, both in box 1,
+    // whose columns 2 and 3 still hold it: the reduction takes it from
+    // r1c2, r1c3, r2c2, r3c2, r3c3. Row 2 held it in r2c2 and r2c8 (two
+    // boxes: nothing); the reduction leaves it r2c8 alone, but row 2 was
+    // looked at before. The scan goes on with the columns and finds column
+    // 9's only place, r7c9; row 2's single is the next call's.
+    for (int r = 1; r < 9; ++r)
+        if (r != 2) takeOut(r, 0, 1);
+    for (int c = 0; c < 9; ++c)
+        if (c != 1 && c != 7) takeOut(1, c, 1);
+    for (int r = 0; r < 9; ++r)
+        if (r != 6) takeOut(r, 8, 1);
+    int rc = 0;
+    std::string out = traced([&] { rc = m3(b, 1); });
+    EXPECT_EQ(1, rc);
+    EXPECT_EQ((Lines{"dropc row=0,col=1,mask=0001,case=m3sc", "dropc row=0,col=2,mask=0001,case=m3sc",
+                     "dropc row=1,col=1,mask=0001,case=m3sc", "dropc row=2,col=1,mask=0001,case=m3sc",
+                     "dropc row=2,col=2,mask=0001,case=m3sc"}),
+              linesStarting(out, "dropc"));
+    EXPECT_EQ(1, cellAt(b, 6, 8).num);
+    EXPECT_EQ(1, static_cast<int>(linesStarting(out, "Seq=").size()));
+    EXPECT_EQ(0, cellAt(b, 1, 7).num);
+    EXPECT_TRUE(holds(1, 7, 1));
+    rc = 0;
+    out = traced([&] { rc = m3(b, 1); });
+    EXPECT_EQ(1, rc);
+    EXPECT_EQ(1, cellAt(b, 1, 7).num) << "row 2's only place, found when the scan starts again";
+    EXPECT_EQ(Lines{}, linesStarting(out, "dropc"));
+}
+
 TEST_F(MethodTest, M3StepLooksAgainAtNumbersWhoseCandidatesChanged) {
     // On an open board no number gives m3 anything: all are noted as settled.
     EXPECT_EQ(0, m3Step(b));
-    EXPECT_EQ(fullMask, b.m3Clear);
+    EXPECT_EQ(defaultGeometry().full, b.m3Clear);
     // Removals through dropc: 5 is left in row 0 at (0,4) only.
     for (int c = 0; c < 9; ++c) {
         if (c != 4) {
@@ -500,9 +531,9 @@ TEST_F(MethodTest, M3PassesOverALineWithoutAnyCandidateCellForK) {
         clear();
         setUp();
         std::vector<uint32_t> before;
-        for (int i = 0; i < cellCount; ++i) before.push_back(b.cells[i].cmask);
+        for (int i = 0; i < defaultGeometry().cells; ++i) before.push_back(b.cells[i].cmask);
         EXPECT_EQ(0, m3(b, 1));
-        for (int i = 0; i < cellCount; ++i) EXPECT_EQ(before[i], b.cells[i].cmask) << "cell " << i;
+        for (int i = 0; i < defaultGeometry().cells; ++i) EXPECT_EQ(before[i], b.cells[i].cmask) << "cell " << i;
         EXPECT_EQ(0, b.levelBits);
         EXPECT_EQ(mdNone, b.dropMethod);
     }
@@ -793,7 +824,7 @@ TEST_F(MethodTest, M9PlacesTheOnlyNumberThatLeadsToASolutionWithItsDepth) {
 }
 
 TEST_F(MethodTest, M9FindsNoCellWhenEveryOpenCellHasTenOrMoreCandidates) {
-    setSize(4);
+    useBoxEdge(4);
     clear();
     defaultSolver().trialCount = 0;
     defaultSolver().timeLimit = 0;

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "engine/board.h"
 #include "question/reader.h"
 #include "support/messages.h"
@@ -82,18 +81,16 @@ std::string latinRows(int n, int itemsPerLine) {
 class Reader : public ::testing::Test {
 protected:
     void SetUp() override {
-        runFlags = rfInitial & ~rfEcho;
         languageDecided = true;
         japaneseMode = false;
         std::fill(std::begin(q), std::end(q), -7);
         resetReader();
     }
     void TearDown() override {
-        runFlags = rfInitial;
         languageDecided = false;
         japaneseMode = false;
         uerrmsginit("# ", stdout);
-        setSize(3);  // the size globals start as 9 x 9
+        useBoxEdge(3);  // the default solver starts as 9 x 9
     }
     std::vector<int> values(int count) const { return std::vector<int>(q, q + count); }
     int q[kMaxCells + 8];  // room for a guard behind the largest question

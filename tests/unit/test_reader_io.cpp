@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "engine/board.h"
 #include "question/reader.h"
 #include "support/messages.h"
@@ -31,15 +30,13 @@ class ReaderInput : public ::testing::Test {
 protected:
     void SetUp() override {
         startReading(reading(), "", false, false);
-        runFlags = rfInitial & ~rfEcho;
         languageDecided = true;
         japaneseMode = false;
     }
     void TearDown() override {
-        runFlags = rfInitial;
         languageDecided = false;
         uerrmsginit("# ", stdout);
-        setSize(3);
+        useBoxEdge(3);
     }
 };
 

@@ -285,7 +285,7 @@ TEST_F(ReportTest, RedundancyBoardMarksKeptGivensAndListedRemovals) {
 }
 
 TEST_F(ReportTest, TwoDigitNumbersFillTheCellWidthOn16x16And25x25) {
-    setSize(4);
+    useBoxEdge(4);
     clear();
     place(0, 0, 16, 0);
     place(0, 1, 12, mcHard);
@@ -301,7 +301,7 @@ TEST_F(ReportTest, TwoDigitNumbersFillTheCellWidthOn16x16And25x25) {
     lines = splitLines(out);
     EXPECT_EQ("     16 *12   _   _     9   _   _   _  " + rest + rest, lines[1]);
 
-    setSize(5);
+    useBoxEdge(5);
     clear();
     place(0, 0, 25, 0);
     place(0, 6, 10, mcHard);
@@ -349,7 +349,7 @@ TEST_F(ReportTest, CandidateListPadsShortTextsAndKeepsLongOnesWhole) {
 }
 
 TEST_F(ReportTest, CandidateTextsAbove9UseTheCharactersAfterTheDigits) {
-    setSize(4);
+    useBoxEdge(4);
     clear();
     setCands(0, 0, {10, 12});
     std::string out = capture([&] { printCandidates(b); });
@@ -357,7 +357,7 @@ TEST_F(ReportTest, CandidateTextsAbove9UseTheCharactersAfterTheDigits) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(0u, lines[2].find("      :,<        1,2,3,4,5,6,7,8,9,:,;,<,=,>,?,@ 1,2,")) << lines[2];
 
-    setSize(5);
+    useBoxEdge(5);
     clear();
     setCands(0, 0, {10, 17, 25});
     place(0, 1, 11, 0);
@@ -413,14 +413,14 @@ TEST_F(ReportTest, DumpShowsFullRowMasksOfLargerGridsWithAllTheirDigits) {
         const char* fullRow;
     };
     for (const Case& k : {Case{4, "  ffff "}, Case{5, "  1ffffff "}}) {
-        setSize(k.box);
+        useBoxEdge(k.box);
         clear();
-        for (int c = 0; c < sideSize; ++c) place(0, c, c + 1, 0);
+        for (int c = 0; c < defaultGeometry().side; ++c) place(0, c, c + 1, 0);
         std::string out = capture([&] { dumpBoard(b); });
         std::vector<std::string> lines = splitLines(out);
-        ASSERT_EQ(static_cast<size_t>(1 + 4 * (2 + sideSize) + 2 + 3), lines.size());
+        ASSERT_EQ(static_cast<size_t>(1 + 4 * (2 + defaultGeometry().side) + 2 + 3), lines.size());
         const std::string& rowMasks = lines[lines.size() - 3];
-        EXPECT_EQ(std::string(k.fullRow) + repeat("  0000 ", sideSize - 1), rowMasks);
+        EXPECT_EQ(std::string(k.fullRow) + repeat("  0000 ", defaultGeometry().side - 1), rowMasks);
         EXPECT_EQ(std::string("  ") + "0001 ", lines[lines.size() - 2].substr(0, 7));
     }
 }

@@ -207,6 +207,11 @@ inline ChildResult runInChild(const std::function<void()>& body) {
     return r;
 }
 
+// The size of the command line's default solver, the one the tests' boards
+// take, and its setting for a box edge of n (3, 4 or 5).
+inline const Geometry& defaultGeometry() { return *defaultSolver().geo; }
+inline void useBoxEdge(int n) { defaultSolver().geo = &geometryOf(n); }
+
 // English messages to standard output with the usual prefixes, no bell, no
 // trace, a 9 x 9 grid; trace mode, language and size are put back afterwards.
 class EngineTest : public testing::Test {
@@ -218,12 +223,12 @@ protected:
         uerrinit("# vok:v1.2: ", stdout);
         uerrsetbeep(0);
         defaultSolver().trace = false;
-        setSize(3);
+        useBoxEdge(3);
     }
     void TearDown() override {
         defaultSolver().trace = false;
         japaneseMode = false;
-        setSize(3);
+        useBoxEdge(3);
     }
 };
 
@@ -240,9 +245,9 @@ protected:
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         b.geo = defaultSolver().geo;
         b.solver = &defaultSolver();
-        for (int i = 0; i < cellCount; ++i) {
-            b.cells[i].cmask = fullMask;
-            b.cells[i].ccntr = sideSize;
+        for (int i = 0; i < defaultGeometry().cells; ++i) {
+            b.cells[i].cmask = defaultGeometry().full;
+            b.cells[i].ccntr = defaultGeometry().side;
         }
     }
 

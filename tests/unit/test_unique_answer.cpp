@@ -32,7 +32,7 @@ std::vector<int> question16(const char* text) {
 }
 
 int solveCaptured(int flags, std::vector<int>& q, std::string& out) {
-    setSize(4);
+    useBoxEdge(4);
     std::unique_ptr<Board> b = std::make_unique<Board>();
     int rc = -1;
     out = capture([&] { rc = solveQuestion(flags, q.data(), *b, 0, 999); });
