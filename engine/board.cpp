@@ -211,6 +211,10 @@ OutcomeStep makeStep(Board& b, int row, int col, int code, MethodId method) {
         step.removalsFrom = s.stepRemovals;
         step.removalsTo = s.outcome->removals.count;
         s.stepRemovals = step.removalsTo;
+        if (method == mdTrialSearch) {
+            step.chainsFrom = s.stepChainsFrom;
+            step.chainsTo = s.stepChainsTo;
+        }
     }
     return step;
 }
@@ -250,7 +254,7 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
             b.dropMethod = mdNone;
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
-        if (b.solver->trace && b.solver->out)
+        if (b.solver->trace && b.solver->out && !(b.flags & bfChain))
             std::fprintf(b.solver->out, "fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
         result = fxDuplicate;
     }

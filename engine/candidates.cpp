@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/candidates.h"
+#include "engine/chain.h"
 #include "engine/deduction.h"
 #include "engine/proof.h"
 #include "engine/solver.h"
@@ -12,7 +13,7 @@
 int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     Cell& cell = cellAt(b, row, col);
     if (!(cell.cmask & bit)) return 1;
-    if (b.solver->trace && b.solver->out) {
+    if (b.solver->trace && b.solver->out && !(b.flags & bfChain)) {
         showCandidates(b);
         std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
     }
@@ -43,6 +44,7 @@ int m4(Board& b) {
 }
 
 int removeCandidates(Board& b, const Removal& r) {
+    if (b.flags & bfChain) return removeInChain(b, r);
     const Geometry& g = *b.geo;
     const bool logging = gathersProofs(b);
     bool opened = false;  // the log's entry of this removal
@@ -52,6 +54,13 @@ int removeCandidates(Board& b, const Removal& r) {
             logRemoval(b, r.method, r.proof, cell, lowestNumber(r.bits[i]), opened);
         if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
     }
+    return 1;
+}
+
+int takeCandidates(Board& b, const Removal& r) {
+    const Geometry& g = *b.geo;
+    for (int i = 0; i < r.count; ++i)
+        if (dropc(b, g.cellRow[r.cells[i]], g.cellCol[r.cells[i]], r.bits[i], r.method, r.code) == -1) return -1;
     return 1;
 }
 
@@ -113,7 +122,7 @@ void findReduction(const Board& b, int kind, int row, int col, int k, bool withP
 int m3s(Board& b, int kind, int row, int col, int k) {
     if (!b.planesValid) buildPlanes(b);
     Removal r;
-    findReduction(b, kind, row, col, k, gathersProofs(b), r);
+    findReduction(b, kind, row, col, k, makesProofs(b), r);
     if (r.count == 0) return 0;
     if (removeCandidates(b, r) == -1) return -1;
     return m4(b);
@@ -300,7 +309,7 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     const uint32_t rest = inUse - numBit[hi];
     const int lo = rest ? 32 - __builtin_clz(rest) : 0;
     const int cell1 = row1 * side + col1, cell2 = row2 * side + col2;
-    const bool withProof = gathersProofs(b);
+    const bool withProof = makesProofs(b);
     Removal r;
     if (kind == pairRow || kind == pairCol) {
         if (kind == pairRow) findPairRemoval(b, mdPairRow, ukRow, row1, numBit[hi], numBit[lo], cell1, cell2, withProof, r);

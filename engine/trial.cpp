@@ -6,6 +6,9 @@
 
 #include "engine/trial.h"
 
+#include "engine/chain.h"
+#include "engine/proof.h"
+
 #include "count/count.h"
 #include "engine/solve.h"
 #include "engine/show.h"
@@ -177,6 +180,8 @@ void placeGuess(Board& b, int row, int col, int number, int depth) {
     guesses.cells[guesses.count] = row * b.geo->side + col;
     guesses.numbers[guesses.count] = number;
     ++guesses.count;
+    // Why the other candidates fail, where the step's proof is gathered.
+    if (gathersProofs(b)) buildTrialChains(b, row * b.geo->side + col, number);
     fix(row, col, number, b, code, mdTrialSearch);
 }
 
