@@ -81,6 +81,12 @@ inline int32_t& takenBy(ChainWork& w, int cell, int k) { return w.takenBy[cell *
 // A deduction reads number k in cell: it depends on whatever took it.
 void readsCandidate(ChainWork& w, int id, int cell, int k) { addDep(w, id, takenBy(w, cell, k)); }
 
+// Reads that cell holds its number: it depends on the link that placed it
+// (the one that took that number, with the cell's other candidates).
+void readsPlaced(ChainWork& w, int id, const Board& b, int cell) {
+    if (b.cells[cell].num != 0) readsCandidate(w, id, cell, b.cells[cell].num);
+}
+
 // Reads every candidate of cell but the numbers in keep.
 void readsCellBut(ChainWork& w, int id, int cell, uint32_t keep) {
     for (int k = 1; k <= w.geo->side; ++k)
@@ -178,12 +184,28 @@ int placeInChain(Board& b, const Placement& p) {
     l.removal.method = p.method;
     l.removal.proof = placementProof(b, p.cell, num, p.method);
     if (m.unit == ukRow || m.unit == ukCol || m.unit == ukBox) {
-        // A single in a unit reads the number in the unit's other cells.
         l.unit = m.unit;
         l.unitIndex = static_cast<int8_t>(unitOfCell(g, m.unit, p.cell));
-        readsUnit(w, id, m.unit, l.unitIndex, numBit[num], ukNone, 0, p.cell);
+    }
+    if (m.rung == rgLastCell || m.rung == rgLineMask) {
+        // The last cell and the line-mask singles read placed numbers: the
+        // unit's other filled cells, and the placed cells that keep the
+        // number out of its other open cells (the proof's cells), or that
+        // hold the cell's other numbers.
+        if (l.unit != ukNone) {
+            const int lk = l.unit == ukRow ? lkRow : l.unit == ukCol ? lkCol : lkBox;
+            for (int i = 0; i < g.side; ++i) {
+                const int other = g.unitCells[lk][l.unitIndex][i];
+                if (other != p.cell && b.cells[other].num != 0) readsPlaced(w, id, b, other);
+            }
+        }
+        const Proof& proof = l.removal.proof;
+        for (int i = 0; i < proof.cellCount; ++i) readsPlaced(w, id, b, proof.cells[i]);
+    } else if (l.unit != ukNone) {
+        // A single in a unit reads the number in the unit's other cells.
+        readsUnit(w, id, l.unit, l.unitIndex, numBit[num], ukNone, 0, p.cell);
     } else {
-        // The cell's only number reads its other candidates.
+        // The cell's only candidate reads its other candidates.
         readsCellBut(w, id, p.cell, numBit[num]);
     }
     Masks* before = static_cast<Masks*>(umalloc(sizeof(Masks)));
@@ -321,6 +343,7 @@ bool followCandidate(ChainWork& w, const Board& from, const int32_t* fromTaken, 
     noteTaken(w, *board, *before, start);
     ufree(before);
     bool complete = true;
+    int why = ccLong;
     if (!endAtContradiction(w, *board)) {
         for (int cycle = 0; cycle < g.cells && w.end < 0; ++cycle) {
             if (w.count > kChainBudget) break;
@@ -329,7 +352,10 @@ bool followCandidate(ChainWork& w, const Board& from, const int32_t* fromTaken, 
             if (rc == 1) continue;
             // The ladder stalls: every candidate of the trial cell fails.
             const int next = trialCell(*board);
-            if (next < 0 || board->trialDepth >= kMaxTrialDepth) break;
+            if (next < 0 || board->trialDepth >= kMaxTrialDepth) {
+                why = next < 0 ? ccWide : ccDeep;
+                break;
+            }
             const int trials = addLink(w, clTrials);
             ChainLink& t = w.links[trials].link;
             t.cell = static_cast<int16_t>(next);
@@ -351,6 +377,7 @@ bool followCandidate(ChainWork& w, const Board& from, const int32_t* fromTaken, 
     }
     if (w.end < 0) {
         w.end = addLink(w, clCut);
+        w.links[w.end].link.number = static_cast<int8_t>(why);
         complete = false;
     }
     trim(w, start, w.end, outer);

@@ -61,8 +61,11 @@ enum ChainLinkKind : int8_t {
     clNoCandidate,  // cell has no candidate left
     clNoPlace,      // number has no place left in unit
     clTrials,       // no method goes further: every candidate of cell (mask) fails
-    clCut,          // too long to follow to its end
+    clCut,          // not followed to its end (number: why, a ChainCut)
 };
+// Why a chain was cut: longer than the recorder takes; nested deeper than
+// the trial search goes; no cell with few enough candidates to try.
+enum ChainCut : int8_t { ccLong = 0, ccDeep = 1, ccWide = 2 };
 struct ChainLink {
     int8_t kind;   // ChainLinkKind
     int8_t level;  // 0 for the chains of the step's own cell

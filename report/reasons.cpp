@@ -262,7 +262,12 @@ void chainLinkLine(const ChainLink& link, const ChainLink& assumed, int side, bo
     case clNoCandidate: en = "{cell} has no candidate left, so {assumed} is not {not}"; jp = jpChainNoCandidate; break;
     case clNoPlace: en = "{n} has no place left in {unit}, so {assumed} is not {not}"; jp = jpChainNoPlace; break;
     case clTrials: en = "no method goes further; each candidate of {cell} ({numbers}) fails:"; jp = jpChainTrials; break;
-    case clCut: en = "(the trials below are too long to follow)"; jp = jpChainCut; break;
+    case clCut:
+        en = link.number == ccDeep   ? "(not followed: the trials below go deeper than 15 levels)"
+             : link.number == ccWide ? "(not followed: no cell has fewer than 10 candidates to try)"
+                                     : "(not followed: the trials below are too long to show)";
+        jp = link.number == ccDeep ? jpChainCutDeep : link.number == ccWide ? jpChainCutWide : jpChainCut;
+        break;
     default: return;
     }
     fill(t, japanese ? pick(jp, utf8) : en, f);

@@ -38,7 +38,7 @@ void stepLine(const OutcomeStep& step, bool japanese, bool utf8, char* out, size
 // (Hidden single in the box: ...)", a removal's line, "r5c5 has no
 // candidate left, so r2c6 is not 2", "7 has no place left in row 3, so r2c6
 // is not 2", "no method goes further; each candidate of r4c4 ({2,6})
-// fails:", "(the trials below are too long to follow)". Japanese as for
+// fails:", "(not followed: ...)" for a cut. Japanese as for
 // stepReason.
 void chainLinkLine(const ChainLink& link, const ChainLink& assumed, int side, bool japanese, bool utf8, char* out,
                    size_t cap);

@@ -115,6 +115,8 @@ extern const char jpChainNoPlace[];
 extern const char jpChainTrials[];
 extern const char jpChainSo[];
 extern const char jpChainCut[];
+extern const char jpChainCutDeep[];
+extern const char jpChainCutWide[];
 extern const char jpHintWrong[];
 extern const char jpHintComplete[];
 extern const char jpHintNoCompletion[];
