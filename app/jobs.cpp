@@ -497,6 +497,7 @@ Worker* newWorker(Pool* pool) {
     w->solver.timeLimit = timeLimit;
     w->solver.progressInterval = 0;  // no progress lines from the workers
     w->outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    w->outcome.wantTrialChains = true;
     w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     w->solver.outcome = &w->outcome;
     w->solver.explain = explainSteps;

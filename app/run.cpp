@@ -218,6 +218,7 @@ int solveFile(const char* fileName) {
     solver.progressInterval = progressInterval;
     // Records render from the outcome; the solve then prints nothing.
     outcome.wantSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    outcome.wantTrialChains = true;
     outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     solver.outcome = &outcome;
     solver.explain = explainSteps;

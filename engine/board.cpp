@@ -211,7 +211,8 @@ OutcomeStep makeStep(Board& b, int row, int col, int code, MethodId method) {
         step.removalsFrom = s.stepRemovals;
         step.removalsTo = s.outcome->removals.count;
         s.stepRemovals = step.removalsTo;
-        if (method == mdTrialSearch) {
+        if (method == mdTrialSearch && s.outcome->wantTrialChains) {
+            // Made by the trial search just before it placed this step.
             step.chainsFrom = s.stepChainsFrom;
             step.chainsTo = s.stepChainsTo;
         }

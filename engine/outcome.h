@@ -147,6 +147,7 @@ struct Outcome {
     // Asked for before the solve.
     bool wantSteps;   // gather the main Board's steps (pilot solves)
     bool wantChains;  // gather the chains that the redundancy check lists
+    bool wantTrialChains;  // with the steps' proofs: the chains of the trial steps
     StepLog steps;
     ChainLog chains;
     RemovalLog removals;      // with the steps or explained steps: the removals before each step

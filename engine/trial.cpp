@@ -181,7 +181,7 @@ void placeGuess(Board& b, int row, int col, int number, int depth) {
     guesses.numbers[guesses.count] = number;
     ++guesses.count;
     // Why the other candidates fail, where the step's proof is gathered.
-    if (gathersProofs(b)) buildTrialChains(b, row * b.geo->side + col, number);
+    if (gathersProofs(b) && b.solver->outcome->wantTrialChains) buildTrialChains(b, row * b.geo->side + col, number);
     fix(row, col, number, b, code, mdTrialSearch);
 }
 

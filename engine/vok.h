@@ -19,6 +19,7 @@ struct VokOptions {
     int minimumGivens = 18;   // fewer givens: the question is refused (result -1)
     bool steps = false;       // gather the step log (with the steps not quiet)
     bool chains = false;      // gather the redundancy check's chains
+    bool trialChains = true;  // with the steps: the chains of the trial steps
     FILE* out = nullptr;      // where the text report goes; null: nothing is printed
     // What shows the solve on out (the text report: report/report.h's
     // textReport()); null: the observer the solver was set up with.

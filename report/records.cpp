@@ -371,7 +371,7 @@ void putStepMembers(RecordText& t, const Outcome& o, const OutcomeStep& step, in
     stepReason(step, japanese, true, reason, sizeof reason);
     jsonText(t, reason);
     if (step.hasProof) putStepProof(t, o, step, side, japanese);
-    if (step.hasProof && step.method == mdTrialSearch) putStepChains(t, o, step, side, japanese);
+    if (step.hasProof && step.method == mdTrialSearch && o.wantTrialChains) putStepChains(t, o, step, side, japanese);
 }
 
 }  // namespace
