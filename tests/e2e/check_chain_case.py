@@ -8,8 +8,8 @@ from it by 9 at r1c7 (column 7), r7c9 (column 9) and r5c2 (row 5), so 9
 goes to r6c8; then 3 can go nowhere else in column 8 than r5c8 (r2c3 holds
 3 in row 2, r7c7 in box 9); and 5 is left with no place in column 8 (r2c2
 and r8c7 keep it out of r2c8 and box 9). Nothing else is needed, so the
-chain is those two placements and the contradiction, in /E (English and
-Japanese) and in the step's chains of /Oj /P.
+chain is those two placements and the contradiction, in /E (English, and
+Japanese in UTF-8 and in Shift-JIS) and in the step's chains of /Oj /P.
 
 usage: check_chain_case.py VOK QUESTIONS
 """
@@ -42,9 +42,9 @@ CHAINS = [{
 }]
 
 
-def chain_lines(vok, questions, extra):
+def chain_lines(vok, questions, extra, locale="C.UTF-8", codec="utf-8"):
     out = subprocess.run([vok, questions, "/E"] + extra, capture_output=True, check=True,
-                         env={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}).stdout.decode("utf-8")
+                         env={"LANG": locale, "LC_ALL": locale}).stdout.decode(codec, "replace")
     lines = out.splitlines()
     at = next(i for i, l in enumerate(lines) if l.startswith("r1c7 = 2 "))
     below = []
@@ -66,6 +66,9 @@ def main():
     _, below = chain_lines(vok, questions, ["/Y9"])
     if below != JAPANESE:
         failures.append("Japanese chain: %r" % below)
+    _, below = chain_lines(vok, questions, ["/Y9"], "C", "cp932")
+    if below != JAPANESE:
+        failures.append("Japanese chain in Shift-JIS: %r" % below)
     run = subprocess.run([vok, questions, "/Oj", "/P", "/N9"], capture_output=True, text=True, check=True)
     record = json.loads(run.stdout.splitlines()[0])
     first = record["steps"][0]
