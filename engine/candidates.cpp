@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/candidates.h"
-#include "engine/chain.h"
 #include "engine/deduction.h"
 #include "engine/proof.h"
 #include "engine/solver.h"
@@ -54,13 +53,6 @@ int removeCandidates(Board& b, const Removal& r) {
             logRemoval(b, r.method, r.proof, cell, lowestNumber(r.bits[i]), opened);
         if (dropc(b, g.cellRow[cell], g.cellCol[cell], r.bits[i], r.method, r.code) == -1) return -1;
     }
-    return 1;
-}
-
-int takeCandidates(Board& b, const Removal& r) {
-    const Geometry& g = *b.geo;
-    for (int i = 0; i < r.count; ++i)
-        if (dropc(b, g.cellRow[r.cells[i]], g.cellCol[r.cells[i]], r.bits[i], r.method, r.code) == -1) return -1;
     return 1;
 }
 

@@ -39,6 +39,7 @@ struct ChainWork {
 
 namespace {
 
+// Room for one more item: the storage doubles.
 template <typename T>
 T* grown(T* items, int count, int& cap) {
     if (count < cap) return items;
@@ -52,8 +53,8 @@ T* grown(T* items, int count, int& cap) {
     return fresh;
 }
 
-// A new link of the chain Board in hand; its dependencies follow with
-// addDep, closed by closeDeps.
+// A new link of the chain Board in hand; its dependencies follow at once
+// with addDep (a link's dependencies are one run of deps).
 int addLink(ChainWork& w, ChainLinkKind kind) {
     w.links = grown(w.links, w.count, w.cap);
     RawLink& r = w.links[w.count];

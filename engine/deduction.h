@@ -48,6 +48,6 @@ struct Removal {
 // Takes the removal's candidates in order (each by dropc), under its proof;
 // -1 as soon as a cell is left without candidates, else 1.
 int removeCandidates(Board& b, const Removal& r);
-// The same without logging, for a chain Board (which records it instead).
-int takeCandidates(Board& b, const Removal& r);
+// The same on a chain Board, which records it instead of logging it
+// (engine/chain.cpp).
 int removeInChain(Board& b, const Removal& r);

@@ -6,10 +6,9 @@
 
 #include "engine/trial.h"
 
+#include "count/count.h"
 #include "engine/chain.h"
 #include "engine/proof.h"
-
-#include "count/count.h"
 #include "engine/solve.h"
 #include "engine/show.h"
 #include "support/memory.h"
