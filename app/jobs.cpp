@@ -503,6 +503,7 @@ Worker* newWorker(Pool* pool) {
     w->solver.timeLimit = settings.timeLimit;
     w->solver.progressInterval = 0;  // no progress lines from the workers
     w->outcome.wantSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
+    w->outcome.wantTrialChains = true;
     w->outcome.wantChains = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     w->solver.outcome = &w->outcome;
     w->solver.explain = settings.explainSteps;

@@ -220,6 +220,7 @@ int solveFile(const char* fileName, RunSettings& settings) {
     solver.progressInterval = settings.progressInterval;
     // Records render from the outcome; the solve then prints nothing.
     outcome.wantSteps = recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
+    outcome.wantTrialChains = true;
     outcome.wantChains = recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     solver.outcome = &outcome;
     solver.explain = settings.explainSteps;

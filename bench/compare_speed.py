@@ -18,6 +18,7 @@ usage: compare_speed.py REF_COMMIT [NEW_VOK] [options]
   --slice N       questions taken from forum_hardest_1905_11plus (2000)
   --mixed N       questions in the mixed set (1000)
   --only TEXT     only sets whose name contains TEXT (may be repeated)
+  --cpu           time each run by its CPU seconds (user + system), not wall
 
 Every run gets /T999 /Np /N9 (no time-out, no echo, English); standard output
 goes to /dev/null. The ratio new/old is below 1 when the new build is faster;
@@ -27,6 +28,7 @@ import argparse
 import os
 import platform
 import random
+import resource
 import statistics
 import subprocess
 import sys
@@ -90,10 +92,19 @@ def build_here(tmp):
     return os.path.join(build, 'vok')
 
 
+# Wall seconds, or with --cpu the run's user and system seconds (steadier
+# on a loaded machine).
+CPU = False
+
+
 def timed(vok, path, extra):
     start = time.perf_counter()
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
     run = subprocess.run([vok, path] + extra + BASE_ARGS, stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    if CPU:
+        now = resource.getrusage(resource.RUSAGE_CHILDREN)
+        return (now.ru_utime - used.ru_utime) + (now.ru_stime - used.ru_stime), run.returncode
     return time.perf_counter() - start, run.returncode
 
 
@@ -126,7 +137,10 @@ def main():
     parser.add_argument('--slice', type=int, default=2000)
     parser.add_argument('--mixed', type=int, default=1000)
     parser.add_argument('--only', action='append', default=[])
+    parser.add_argument('--cpu', action='store_true')
     opts = parser.parse_args()
+    global CPU
+    CPU = opts.cpu
 
     corpus = os.path.normpath(opts.corpus)
     with tempfile.TemporaryDirectory(prefix='vok-speed-') as tmp:

@@ -194,6 +194,11 @@ OutcomeStep makeStep(Board& b, int row, int col, int code, MethodId method) {
         step.removalsFrom = s.stepRemovals;
         step.removalsTo = s.outcome->removals.count;
         s.stepRemovals = step.removalsTo;
+        if (method == mdTrialSearch && s.outcome->wantTrialChains) {
+            // Made by the trial search just before it placed this step.
+            step.chainsFrom = s.stepChainsFrom;
+            step.chainsTo = s.stepChainsTo;
+        }
     }
     return step;
 }
@@ -233,7 +238,7 @@ int fix(int row, int col, int num, Board& b, int code, MethodId method) {
             b.dropMethod = mdNone;
             uerrexit("\nNumber %d at (%d,%d) is duplicated !!\n", jpDuplicated, num, row, col);
         }
-        if (b.solver->trace && b.solver->out)
+        if (b.solver->trace && b.solver->out && !(b.flags & bfChain))
             std::fprintf(b.solver->out, "fix failed dup data row=%d,col=%d,num=%d\n", row, col, num);
         result = fxDuplicate;
     }
@@ -430,7 +435,7 @@ void buildOpens(Board& b) {
 int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
     Cell& cell = cellAt(b, row, col);
     if (!(cell.cmask & bit)) return 1;
-    if (b.solver->trace && b.solver->out) {
+    if (b.solver->trace && b.solver->out && !(b.flags & bfChain)) {
         showCandidates(b);
         std::fprintf(b.solver->out, "dropc row=%d,col=%d,mask=%04x,case=%s\n", row, col, bit, methodOf(method).tag);
     }
@@ -448,6 +453,7 @@ int dropc(Board& b, int row, int col, uint32_t bit, MethodId method, int code) {
 }
 
 int removeCandidates(Board& b, const Removal& r) {
+    if (b.flags & bfChain) return removeInChain(b, r);
     const Geometry& g = *b.geo;
     const bool logging = gathersProofs(b);
     bool opened = false;  // the log's entry of this removal

@@ -89,7 +89,7 @@ void findReduction(const Board& b, int kind, int row, int col, int k, bool withP
 int m3s(Board& b, int kind, int row, int col, int k) {
     if (!b.planesValid) buildPlanes(b);
     Removal r;
-    findReduction(b, kind, row, col, k, gathersProofs(b), r);
+    findReduction(b, kind, row, col, k, makesProofs(b), r);
     if (r.count == 0) return 0;
     if (removeCandidates(b, r) == -1) return -1;
     return m4(b);
@@ -326,7 +326,7 @@ int m6pair(int kind, uint32_t mask, int row1, int col1, int row2, int col2, Boar
     const uint32_t rest = inUse - numBit[hi];
     const int lo = rest ? 32 - __builtin_clz(rest) : 0;
     const int cell1 = row1 * side + col1, cell2 = row2 * side + col2;
-    const bool withProof = gathersProofs(b);
+    const bool withProof = makesProofs(b);
     Removal r;
     if (kind == pairRow || kind == pairCol) {
         if (kind == pairRow) findPairRemoval(b, mdPairRow, ukRow, row1, numBit[hi], numBit[lo], cell1, cell2, withProof, r);

@@ -22,11 +22,18 @@ struct Placement {
 
 // Places it (fix, or fixByMask for a number given by its mask): 1 when
 // placed, -1 when the placement found a contradiction.
-inline int place(Board& b, const Placement& p) {
+inline int placeNow(Board& b, const Placement& p) {
     const int row = b.geo->cellRow[p.cell], col = b.geo->cellCol[p.cell];
     const int rc = p.number ? fix(row, col, p.number, b, p.code, p.method)
                             : fixByMask(row, col, p.mask, b, p.code, p.method);
     return rc != 0 ? -1 : 1;
+}
+
+// The same on a chain Board, which records it (engine/chain.cpp).
+int placeInChain(Board& b, const Placement& p);
+inline int place(Board& b, const Placement& p) {
+    if (b.flags & bfChain) return placeInChain(b, p);
+    return placeNow(b, p);
 }
 
 const int kMaxTaken = 64;
@@ -42,3 +49,6 @@ struct Removal {
 // Takes the removal's candidates in order (each by dropc), under its proof;
 // -1 as soon as a cell is left without candidates, else 1.
 int removeCandidates(Board& b, const Removal& r);
+// The same on a chain Board, which records it instead of logging it
+// (engine/chain.cpp).
+int removeInChain(Board& b, const Removal& r);

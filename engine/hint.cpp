@@ -87,6 +87,7 @@ int vokHint(VokSolve& v, const int* question, const int* position, int boxEdge, 
     options.timeLimit = timeLimit;
     options.minimumGivens = 0;
     options.steps = true;
+    options.trialChains = false;  // only the first step is taken
     vokSolve(v, seen, boxEdge, options);
     if (v.outcome.steps.count == 0) {
         clearHint(hint, hkUnknown);

@@ -27,6 +27,7 @@ void clearOutcome(Outcome& o) {
     o.steps.count = 0;
     o.removals.count = 0;
     o.candidates.count = 0;
+    o.chainLinks.count = 0;
     o.chains.count = 0;
     o.chains.used = 0;
     o.edge = 0;
@@ -52,6 +53,13 @@ OutcomeRemoval& addRemoval(RemovalLog& log) {
     OutcomeRemoval& r = log.items[log.count++];
     r.count = 0;
     return r;
+}
+
+ChainLink& addChainLink(ChainLinkLog& log) {
+    log.items = static_cast<ChainLink*>(roomFor(log.items, log.count, log.cap, sizeof(ChainLink)));
+    ChainLink& link = log.items[log.count++];
+    std::memset(&link, 0, sizeof link);
+    return link;
 }
 
 uint32_t addCandidates(CandidateLog& log, uint32_t count) {

@@ -46,6 +46,43 @@ struct RemovalLog {
     uint32_t count;
     uint32_t cap;
 };
+// The chains of a trial step: for each candidate that the step's trials
+// reject, the deductions from the assumption to a contradiction, kept to
+// those the contradiction depends on. The links of all chains of a run in
+// one list, in order: a chain is its assumption (clAssume, at its level),
+// its deductions, and its end: a cell without candidates, a unit without a
+// place for a number, or, when the ladder stalls, clTrials (a cell whose
+// every candidate fails), followed by one chain a level deeper for each of
+// those candidates. clCut ends a chain that was not followed to its end.
+enum ChainLinkKind : int8_t {
+    clAssume = 1,   // cell = number, assumed
+    clPlace,        // a placement by method (proof in removal.proof)
+    clRemove,       // a removal (removal: method, proof, candidates taken)
+    clNoCandidate,  // cell has no candidate left
+    clNoPlace,      // number has no place left in unit
+    clTrials,       // no method goes further: every candidate of cell (mask) fails
+    clCut,          // not followed to its end (number: why, a ChainCut)
+};
+// Why a chain was cut: longer than the recorder takes; nested deeper than
+// the trial search goes; no cell with few enough candidates to try.
+enum ChainCut : int8_t { ccLong = 0, ccDeep = 1, ccWide = 2 };
+struct ChainLink {
+    int8_t kind;   // ChainLinkKind
+    int8_t level;  // 0 for the chains of the step's own cell
+    int8_t method;
+    int8_t number;
+    int16_t cell;
+    int8_t unit;       // a placement's unit, or the unit of clNoPlace (UnitKind)
+    int8_t unitIndex;  // 0-based
+    uint32_t mask;     // clTrials: the cell's candidates
+    OutcomeRemoval removal;
+};
+struct ChainLinkLog {
+    ChainLink* items;
+    uint32_t count;
+    uint32_t cap;
+};
+
 // The candidates of the main Board before each step: one mask per cell,
 // a step's masks starting at its candidatesAt.
 struct CandidateLog {
@@ -78,6 +115,9 @@ struct OutcomeStep {
     uint32_t removalsFrom;
     uint32_t removalsTo;
     uint32_t candidatesAt;
+    // A trial step's chains: chainLinks[chainsFrom, chainsTo).
+    uint32_t chainsFrom;
+    uint32_t chainsTo;
 };
 struct StepLog {
     OutcomeStep* items;
@@ -107,10 +147,12 @@ struct Outcome {
     // Asked for before the solve.
     bool wantSteps;   // gather the main Board's steps (pilot solves)
     bool wantChains;  // gather the chains that the redundancy check lists
+    bool wantTrialChains;  // with the steps' proofs: the chains of the trial steps
     StepLog steps;
     ChainLog chains;
     RemovalLog removals;      // with the steps or explained steps: the removals before each step
     CandidateLog candidates;  // and the candidates before each step
+    ChainLinkLog chainLinks;  // and the chains of the trial steps
 
     // Filled by the solve.
     int edge;          // box edge of the question
@@ -136,6 +178,7 @@ void clearOutcome(Outcome& o);
 void addStep(StepLog& log, const OutcomeStep& step);
 // A new removal entry at the end of the log, empty, for the caller to fill.
 OutcomeRemoval& addRemoval(RemovalLog& log);
+ChainLink& addChainLink(ChainLinkLog& log);
 // Room for count more masks at the end of the log; returns where they start.
 uint32_t addCandidates(CandidateLog& log, uint32_t count);
 void addChain(ChainLog& log, const OutcomeChain& chain);

@@ -13,6 +13,11 @@
 inline bool gathersProofs(const Board& b) {
     return (b.flags & bfWatched) && b.solver->proofs && b.trialDepth == 0 && (b.flags & bfPilot);
 }
+// Whether the methods make proofs on Board b: where they are gathered, and
+// on the trial copies whose deductions are recorded as chains.
+inline bool makesProofs(const Board& b) {
+    return (b.flags & bfWatched) && b.solver->proofs && (b.trialDepth == 0 ? (b.flags & bfPilot) != 0 : (b.flags & bfChain) != 0);
+}
 // Calls the Solver's check after a deduction, when it has one.
 inline void watchDeduction(const Board& b) {
     if ((b.flags & bfWatched) && b.solver->onDeduction) b.solver->onDeduction(b, b.solver->deductionContext);

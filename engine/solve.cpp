@@ -178,6 +178,8 @@ inline int climbLadder(Board& b) {
 
 }  // namespace
 
+int ladderCycle(Board& b) { return climbLadder(b); }
+
 int solveBoard(Board& b) {
     const int cells = b.geo->cells;
     int cycle = 0;

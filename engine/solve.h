@@ -28,4 +28,7 @@ int solveQuestion(int flags, int* question, Board& b, int interval, int limit);
 int solveOne(Solver& s, int flags, int* question, Board& b);
 int solveOne(int flags, int* question, Board& b);
 int solveBoard(Board& b);
+// One cycle of the method ladder on b, without the trial search: 1 when a
+// rung made progress, 0 when none did, -1 on a contradiction.
+int ladderCycle(Board& b);
 int verifyBoard(const Board& b);

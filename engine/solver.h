@@ -13,6 +13,7 @@
 const int kMaxTrialDepth = 15;
 
 struct SolveObserver;  // engine/show.h
+struct ChainWork;      // engine/chain.cpp
 
 // The completion count that a depth-0 trial search takes (the dead-branch
 // filter and the proof of a unique answer read it).
@@ -85,6 +86,12 @@ struct Solver {
     uint32_t stepRemovals;  // the first removal entry of the step to come
     Proof stepProof;         // the proof of the step being placed
     uint32_t stepCandidates;  // and where its candidates start in the log
+    // The chains of the trial step being placed (chain links
+    // [stepChainsFrom, stepChainsTo)), and while they are made, their
+    // recorder (engine/chain.cpp).
+    uint32_t stepChainsFrom;
+    uint32_t stepChainsTo;
+    ChainWork* chainWork;
 
     // The trial search: counter and clock of the question.
     int trialCount;

@@ -7,6 +7,8 @@
 #include "engine/trial.h"
 
 #include "count/count.h"
+#include "engine/chain.h"
+#include "engine/proof.h"
 #include "engine/solve.h"
 #include "engine/show.h"
 #include "support/memory.h"
@@ -185,6 +187,8 @@ void placeGuess(Board& b, int row, int col, int number, int depth) {
     guesses.cells[guesses.count] = row * b.geo->side + col;
     guesses.numbers[guesses.count] = number;
     ++guesses.count;
+    // Why the other candidates fail, where the step's proof is gathered.
+    if (gathersProofs(b) && b.solver->outcome->wantTrialChains) buildTrialChains(b, row * b.geo->side + col, number);
     fix(row, col, number, b, code, mdTrialSearch);
 }
 

@@ -20,6 +20,7 @@ int vokSolve(VokSolve& v, const int* values, int boxEdge, const VokOptions& opti
     s.outcome = &v.outcome;
     v.outcome.wantSteps = options.steps;
     v.outcome.wantChains = options.chains;
+    v.outcome.wantTrialChains = options.trialChains;
     int question[kMaxCells];
     std::memcpy(question, values, sizeof(int) * static_cast<size_t>(s.geo->cells));
     // A question that cannot be set up is no solve: it is refused here, so

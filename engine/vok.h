@@ -19,6 +19,7 @@ struct VokOptions {
     int minimumGivens = 18;   // fewer givens: the question is refused (result -1)
     bool steps = false;       // gather the step log (with the steps not quiet)
     bool chains = false;      // gather the redundancy check's chains
+    bool trialChains = true;  // with the steps: the chains of the trial steps
     // The question's one completion, when the caller has proved that it has
     // exactly this one: the trial search takes it in place of its own count.
     const int* knownAnswer = nullptr;

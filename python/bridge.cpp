@@ -283,6 +283,7 @@ void solveAndFill(SolveWorker& w, const BridgeQuestion& q, const BridgeOptions& 
     s.explain = false;
     s.outcome = &w.outcome;
     w.outcome.wantSteps = o.steps;
+    w.outcome.wantTrialChains = o.steps;
     w.outcome.wantChains = o.redundancy > 0;
     solveQuestion(s, solveFlags(o), w.question, w.board);
     w.record.line = q.line;

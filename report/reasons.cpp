@@ -35,6 +35,11 @@ struct Fields {
     const char* cells = "";
     const char* unit2 = "";
     const char* removed = "";
+    // A chain's link.
+    const char* cell = "";
+    const char* assumed = "";
+    const char* notNumber = "";
+    const char* reason = "";
 };
 
 // The field named by open .. close (the braces excluded), or null.
@@ -44,7 +49,9 @@ const char* textField(const char* name, size_t len, const Fields& f) {
         const char* Fields::*field;
     };
     static const Named kNamed[] = {{"unit", &Fields::unit},   {"drop", &Fields::drop},   {"numbers", &Fields::numbers},
-                                   {"cells", &Fields::cells}, {"unit2", &Fields::unit2}, {"removed", &Fields::removed}};
+                                   {"cells", &Fields::cells}, {"unit2", &Fields::unit2}, {"removed", &Fields::removed},
+                                   {"cell", &Fields::cell},   {"assumed", &Fields::assumed}, {"not", &Fields::notNumber},
+                                   {"reason", &Fields::reason}};
     for (const Named& n : kNamed)
         if (std::strlen(n.name) == len && std::strncmp(name, n.name, len) == 0) return f.*n.field;
     return nullptr;
@@ -94,6 +101,19 @@ void cellList(Text& t, const int16_t* cells, int count, int side, bool japanese,
         if (i > 0) t.add(i + 1 < count ? ", " : japanese ? pick(jpCellsAnd, utf8) : " and ");
         cellName(t, cells[i], side);
     }
+}
+
+// One number as itself, more as a set: "4", "{3,7}".
+void numberSet(Text& n, uint32_t mask) {
+    const bool set = (mask & (mask - 1)) != 0;
+    if (set) n.add("{");
+    bool first = true;
+    for (uint32_t m2 = mask; m2; m2 &= m2 - 1) {
+        if (!first) n.add(",");
+        n.add(lowestNumber(m2));
+        first = false;
+    }
+    if (set) n.add("}");
 }
 
 }  // namespace
@@ -146,17 +166,8 @@ void removalLine(const OutcomeRemoval& r, int side, bool japanese, bool utf8, ch
     const Proof& p = r.proof;
     char numbers[96] = "", cells[512] = "", unit[64] = "", unit2[64] = "", removed[1024] = "";
     {
-        // One number as itself, more as a set: "4", "{3,7}".
         Text n{numbers, sizeof numbers, 0};
-        const bool set = (p.numbers & (p.numbers - 1)) != 0;
-        if (set) n.add("{");
-        bool first = true;
-        for (uint32_t m2 = p.numbers; m2; m2 &= m2 - 1) {
-            if (!first) n.add(",");
-            n.add(lowestNumber(m2));
-            first = false;
-        }
-        if (set) n.add("}");
+        numberSet(n, p.numbers);
     }
     Text c{cells, sizeof cells, 0};
     cellList(c, p.cells, p.cellCount, side, japanese, utf8);
@@ -197,4 +208,82 @@ void removalLine(const OutcomeRemoval& r, int side, bool japanese, bool utf8, ch
     f.unit2 = unit2;
     f.removed = removed;
     fill(t, japanese ? pick(m.removalTextJp, utf8) : m.removalText, f);
+}
+
+void chainLinkLine(const ChainLink& link, const ChainLink& assumed, int side, bool japanese, bool utf8, char* out,
+                   size_t cap) {
+    Text t{out, cap, 0};
+    if (cap == 0) return;
+    out[0] = '\0';
+    if (link.kind == clRemove) {
+        removalLine(link.removal, side, japanese, utf8, out, cap);
+        return;
+    }
+    char cell[16] = "", assumedCell[16] = "", notNumber[16] = "", unit[64] = "", numbers[96] = "", reason[512] = "";
+    {
+        Text c{cell, sizeof cell, 0};
+        cellName(c, link.cell, side);
+        Text a{assumedCell, sizeof assumedCell, 0};
+        cellName(a, assumed.cell, side);
+        Text k{notNumber, sizeof notNumber, 0};
+        k.add(assumed.number);
+        // The candidates tried, "2, 6".
+        Text n{numbers, sizeof numbers, 0};
+        for (uint32_t m = link.mask; m; m &= m - 1) {
+            if (m != link.mask) n.add(", ");
+            n.add(lowestNumber(m));
+        }
+    }
+    if (link.kind == clNoPlace) {
+        Text u{unit, sizeof unit, 0};
+        unitName(u, link.unit, link.unitIndex, japanese, utf8);
+    }
+    if (link.kind == clPlace) {
+        // The step's reason, as a step of this method at this cell would give it.
+        OutcomeStep step{};
+        step.num = link.number;
+        step.method = link.method;
+        step.unit = link.unit;
+        step.unitIndex = link.unitIndex;
+        step.dropMethod = mdNone;
+        stepReason(step, japanese, utf8, reason, sizeof reason);
+    }
+    Fields f{link.number, unit, 0, ""};
+    f.cell = cell;
+    f.assumed = assumedCell;
+    f.notNumber = notNumber;
+    f.numbers = numbers;
+    f.reason = reason;
+    const char* en = "";
+    const char* jp = "";
+    switch (link.kind) {
+    case clAssume: en = "if {cell} = {n}:"; jp = jpChainIf; break;
+    case clPlace: en = "{cell} = {n} ({reason})"; jp = jpChainPlace; break;
+    case clNoCandidate: en = "{cell} has no candidate left, so {assumed} is not {not}"; jp = jpChainNoCandidate; break;
+    case clNoPlace: en = "{n} has no place left in {unit}, so {assumed} is not {not}"; jp = jpChainNoPlace; break;
+    case clTrials: en = "no method goes further; each candidate of {cell} ({numbers}) fails:"; jp = jpChainTrials; break;
+    case clCut:
+        en = link.number == ccDeep   ? "(not followed: the trials below go deeper than 15 levels)"
+             : link.number == ccWide ? "(not followed: no cell has fewer than 10 candidates to try)"
+                                     : "(not followed: the trials below are too long to show)";
+        jp = link.number == ccDeep ? jpChainCutDeep : link.number == ccWide ? jpChainCutWide : jpChainCut;
+        break;
+    default: return;
+    }
+    fill(t, japanese ? pick(jp, utf8) : en, f);
+}
+
+void chainCloseLine(const ChainLink& assumed, int side, bool japanese, bool utf8, char* out, size_t cap) {
+    Text t{out, cap, 0};
+    if (cap == 0) return;
+    out[0] = '\0';
+    char assumedCell[16] = "", notNumber[16] = "";
+    Text a{assumedCell, sizeof assumedCell, 0};
+    cellName(a, assumed.cell, side);
+    Text k{notNumber, sizeof notNumber, 0};
+    k.add(assumed.number);
+    Fields f{0, "", 0, ""};
+    f.assumed = assumedCell;
+    f.notNumber = notNumber;
+    fill(t, japanese ? pick(jpChainSo, utf8) : "so {assumed} is not {not}", f);
 }

@@ -31,3 +31,17 @@ void removalLine(const OutcomeRemoval& r, int side, bool japanese, bool utf8, ch
 // The /E line of a step, without its line break:
 // "r4c7 = 5 (Easy) Name: sentence" (rows and columns from 1).
 void stepLine(const OutcomeStep& step, bool japanese, bool utf8, char* out, size_t cap);
+
+// The line of one link of a trial step's chains (engine/outcome.h), without
+// its indent and line break; assumed is the assumption of the chain it
+// belongs to (the link itself for clAssume). "if r2c6 = 2:", "r5c5 = 7
+// (Hidden single in the box: ...)", a removal's line, "r5c5 has no
+// candidate left, so r2c6 is not 2", "7 has no place left in row 3, so r2c6
+// is not 2", "no method goes further; each candidate of r4c4 ({2,6})
+// fails:", "(not followed: ...)" for a cut. Japanese as for
+// stepReason.
+void chainLinkLine(const ChainLink& link, const ChainLink& assumed, int side, bool japanese, bool utf8, char* out,
+                   size_t cap);
+// The line that closes the nested chains of a clTrials link: "so r2c6 is
+// not 2".
+void chainCloseLine(const ChainLink& assumed, int side, bool japanese, bool utf8, char* out, size_t cap);

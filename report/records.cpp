@@ -256,8 +256,106 @@ void putStepProof(RecordText& t, const Outcome& o, const OutcomeStep& step, int 
     putChar(t, '"');
 }
 
+// One chain of a trial step, from its assumption at links[at], with its
+// nested chains: {"assume":[r,c,n],"links":[...],"end":{...}}. Returns the
+// index after it.
+uint32_t putChain(RecordText& t, const ChainLink* links, uint32_t at, uint32_t to, int side, bool japanese) {
+    static const char* const kKinds[] = {"", "row", "column", "box", "cell"};
+    const ChainLink& assumed = links[at];
+    const int level = assumed.level;
+    char line[1536];
+    putText(t, "{\"assume\":");
+    putPlace(t, false, assumed.cell, side, assumed.number);
+    putText(t, ",\"links\":[");
+    uint32_t i = at + 1;
+    bool first = true;
+    for (; i < to && links[i].level == level && (links[i].kind == clPlace || links[i].kind == clRemove); ++i) {
+        const ChainLink& l = links[i];
+        putText(t, first ? "{\"tag\":" : ",{\"tag\":");
+        first = false;
+        jsonText(t, methodOf(l.method).tag);
+        if (l.kind == clPlace) {
+            putText(t, ",\"place\":");
+            putPlace(t, false, l.cell, side, l.number);
+        }
+        putChar(t, ',');
+        putProofMembers(t, l.removal.proof, side);
+        if (l.kind == clRemove) {
+            putText(t, ",\"removed\":[");
+            for (int k = 0; k < l.removal.count; ++k) putPlace(t, k > 0, l.removal.cells[k], side, l.removal.numbers[k]);
+            putChar(t, ']');
+        }
+        putText(t, ",\"reason\":");
+        chainLinkLine(l, assumed, side, japanese, true, line, sizeof line);
+        jsonText(t, line);
+        putChar(t, '}');
+    }
+    putText(t, "],\"end\":{\"kind\":");
+    const ChainLink& end = i < to ? links[i] : assumed;
+    switch (end.kind) {
+    case clNoCandidate:
+        jsonText(t, "no_candidate");
+        putText(t, ",\"cell\":");
+        putPlace(t, false, end.cell, side, 0);
+        break;
+    case clNoPlace:
+        jsonText(t, "no_place");
+        putText(t, ",\"unit\":[");
+        jsonText(t, kKinds[end.unit >= 0 && end.unit <= ukCell ? end.unit : 0]);
+        putChar(t, ',');
+        putSigned(t, end.unitIndex + 1);
+        putText(t, "],\"number\":");
+        putSigned(t, end.number);
+        break;
+    case clTrials:
+        jsonText(t, "trials");
+        putText(t, ",\"cell\":");
+        putPlace(t, false, end.cell, side, 0);
+        putText(t, ",\"numbers\":[");
+        for (uint32_t m = end.mask; m; m &= m - 1) {
+            if (m != end.mask) putChar(t, ',');
+            putSigned(t, lowestNumber(m));
+        }
+        putChar(t, ']');
+        break;
+    default:
+        jsonText(t, "cut");
+        putText(t, ",\"why\":");
+        jsonText(t, end.number == ccDeep ? "deep" : end.number == ccWide ? "wide" : "long");
+        break;
+    }
+    putText(t, ",\"reason\":");
+    chainLinkLine(end, assumed, side, japanese, true, line, sizeof line);
+    jsonText(t, line);
+    if (i < to) ++i;
+    if (end.kind == clTrials) {
+        putText(t, ",\"chains\":[");
+        for (bool firstChain = true; i < to && links[i].kind == clAssume && links[i].level == level + 1;
+             firstChain = false) {
+            if (!firstChain) putChar(t, ',');
+            i = putChain(t, links, i, to, side, japanese);
+        }
+        putText(t, "],\"close\":");
+        chainCloseLine(assumed, side, japanese, true, line, sizeof line);
+        jsonText(t, line);
+    }
+    putText(t, "}}");
+    return i;
+}
+
+// A trial step's chains, after its candidates: one for each rejected
+// candidate, in ascending order.
+void putStepChains(RecordText& t, const Outcome& o, const OutcomeStep& step, int side, bool japanese) {
+    putText(t, ",[");
+    for (uint32_t i = step.chainsFrom; i < step.chainsTo;) {
+        if (i > step.chainsFrom) putChar(t, ',');
+        i = putChain(t, o.chainLinks.items, i, step.chainsTo, side, japanese);
+    }
+    putChar(t, ']');
+}
+
 // A step's members: row, column, number, level, tag, reason, and its proof
-// when it has one.
+// when it has one, and a trial step's chains.
 void putStepMembers(RecordText& t, const Outcome& o, const OutcomeStep& step, int side, bool japanese) {
     putSigned(t, step.row + 1);
     putChar(t, ',');
@@ -273,6 +371,7 @@ void putStepMembers(RecordText& t, const Outcome& o, const OutcomeStep& step, in
     stepReason(step, japanese, true, reason, sizeof reason);
     jsonText(t, reason);
     if (step.hasProof) putStepProof(t, o, step, side, japanese);
+    if (step.hasProof && step.method == mdTrialSearch && o.wantTrialChains) putStepChains(t, o, step, side, japanese);
 }
 
 }  // namespace

@@ -186,6 +186,42 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
     }
 }
 
+namespace {
+
+// A trial step's chains under its line: each chain's assumption indented by
+// two blanks more than the chain above it, its links by two more again; a
+// chain that ended in trials is closed by its own line after those.
+void printChains(FILE* out, const ChainLinkLog& log, const OutcomeStep& step, int side, bool utf8) {
+    const ChainLink* assumed[kMaxTrialDepth + 2] = {};
+    int open = -1;  // the deepest level whose chain ended in trials, still open
+    char line[1536];
+    auto put = [&](int indent, const char* text) {
+        for (int i = 0; i < indent; ++i) std::fputc(' ', out);
+        std::fputs(text, out);
+        std::fputc('\n', out);
+    };
+    auto closeTo = [&](int level) {
+        for (; open >= level; --open) {
+            chainCloseLine(*assumed[open], side, japaneseMode, utf8, line, sizeof line);
+            put(4 + 4 * open, line);
+        }
+    };
+    for (uint32_t i = step.chainsFrom; i < step.chainsTo; ++i) {
+        const ChainLink& link = log.items[i];
+        const int level = link.level;
+        if (link.kind == clAssume) {
+            closeTo(level);
+            assumed[level] = &link;
+        }
+        chainLinkLine(link, *assumed[level], side, japaneseMode, utf8, line, sizeof line);
+        put(link.kind == clAssume ? 2 + 4 * level : 4 + 4 * level, line);
+        if (link.kind == clTrials) open = level;
+    }
+    closeTo(0);
+}
+
+}  // namespace
+
 void reportStepLine(Board& b, const OutcomeStep& step) {
     FILE* const out = b.solver->out;
     if (!out) return;
@@ -202,6 +238,7 @@ void reportStepLine(Board& b, const OutcomeStep& step) {
     stepLine(step, japaneseMode, utf8, line, sizeof line);
     std::fputs(line, out);
     std::fputc('\n', out);
+    if (const Outcome* o = b.solver->outcome) printChains(out, o->chainLinks, step, b.geo->side, utf8);
 }
 
 void printCandidates(const Board& b) {

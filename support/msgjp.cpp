@@ -114,6 +114,16 @@ const char jpRemovePair[] = "ネイキッドペア {numbers}（{cells}）によ�
 const char jpRemovedFrom[] = "{cells} から {n}";
 const char jpCellsAnd[] = " と ";
 const char jpListComma[] = "、";
+// Chains of a trial step
+const char jpChainIf[] = "{cell} = {n} とすると:";
+const char jpChainPlace[] = "{cell} = {n}（{reason}）";
+const char jpChainNoCandidate[] = "{cell} に候補が残らないので、{assumed} は {not} ではない";
+const char jpChainNoPlace[] = "{unit} に {n} を置けるマスがないので、{assumed} は {not} ではない";
+const char jpChainTrials[] = "手筋はここで尽きる。{cell} の候補 {numbers} をそれぞれ試すと、どれも行き詰まる:";
+const char jpChainSo[] = "よって {assumed} は {not} ではない";
+const char jpChainCut[] = "（この先の試行は長すぎるので省略）";
+const char jpChainCutDeep[] = "（この先の試行は 15 段より深くなるので省略）";
+const char jpChainCutWide[] = "（候補が 10 個未満のマスがなく、試行できないので省略）";
 
 // Memory manager
 const char jpUmallocZero[] = "umalloc:要求長が 0";
@@ -150,6 +160,7 @@ const char* const jpTable[] = {
     jpWhyTrialSearch, jpNameClaimRow, jpWhyClaimRow, jpNameClaimCol, jpWhyClaimCol, jpNamePointRow,
     jpWhyPointRow, jpNamePointCol, jpWhyPointCol, jpNamePairRow, jpWhyPairRow, jpNamePairCol, jpWhyPairCol,
     jpNamePairBox, jpWhyPairBox, jpRemoveClaim, jpRemovePoint, jpRemovePair, jpRemovedFrom, jpCellsAnd, jpListComma,
+    jpChainIf, jpChainPlace, jpChainNoCandidate, jpChainNoPlace, jpChainTrials, jpChainSo, jpChainCut, jpChainCutDeep, jpChainCutWide,
     jpHintWrong, jpHintComplete, jpHintNoCompletion, jpHintMany, jpHintUnknown, jpHintRefused,
     nullptr,
 };

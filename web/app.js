@@ -6,7 +6,7 @@
 import { say, browserLanguage, TEXTS } from './texts.js';
 import {
   sideOf, emptyBoard, shownChar, keyValue, oneLine, parseQuestion, boardFromLine,
-  reasonCells, proofCells, stepCandidates, boardAtStep, buildGrid, paintGrid, unitCells,
+  reasonCells, proofCells, stepCandidates, boardAtStep, buildGrid, paintGrid, unitCells, chainWalk, walkBoard,
 } from './grid.js';
 import {
   emptyPosition, shownValues, enterNumber, toggleMark, clearCell, fillCandidates, clearMarks,
@@ -38,6 +38,7 @@ const state = {
   jaRecord: null,          // the same solve's record with Japanese reasons
   redundancy: null,        // the /R record of the last solve, once asked for
   k: 0,                    // the step shown: the board after k placements
+  walk: { k: -1, at: -1 }, // the position shown of step k's "what if" walk (-1: none)
   showCandidates: false,
   showRedundant: false,
   outcome: null,           // {key, params} of the verdict line
@@ -744,7 +745,21 @@ function gridView() {
       view.kinds[i] = 'placed';
       placedAt.set(i, s + 1);
     }
-    if (state.k > 0) {
+    const walkAt = walkPosition();
+    if (walkAt) {
+      // A chain's board: the board before the trial step with what the
+      // chain has placed and taken so far.
+      const step = steps[state.k - 1];
+      const before = boardAtStep(question, steps, state.k - 1);
+      const shown = walkBoard(before, stepCandidates(step), walkAt);
+      view.board = shown.board;
+      for (const [r, c] of walkAt.placed) view.kinds[(r - 1) * side + (c - 1)] = 'placed';
+      view.kinds[(step[0] - 1) * side + (step[1] - 1)] = 'placed';
+      view.current = walkAt.cell ? (walkAt.cell[0] - 1) * side + (walkAt.cell[1] - 1) : -1;
+      view.unit = walkAt.unit ? new Set(unitCells(before, walkAt.unit[0], walkAt.unit[1] - 1)) : new Set();
+      view.proof = new Set(walkAt.proof.map(([r, c]) => (r - 1) * side + (c - 1)));
+      view.stepCandidates = shown.candidates;
+    } else if (state.k > 0) {
       const step = steps[state.k - 1];
       view.current = (step[0] - 1) * side + (step[1] - 1);
       view.unit = new Set(reasonCells(board, step));
@@ -823,6 +838,64 @@ function buildPad(box) {
   pad.appendChild(clear);
 }
 
+// The position of the "what if" walk shown for the step in view, or null.
+function walkPosition() {
+  if (!state.record || state.view !== 'steps' || state.k === 0 || state.walk.k !== state.k) return null;
+  const walk = chainWalk(state.record.steps[state.k - 1]);
+  return state.walk.at >= 0 && state.walk.at < walk.length ? walk[state.walk.at] : null;
+}
+
+function moveWalk(by, length) {
+  const at = state.walk.k === state.k ? state.walk.at : -1;
+  state.walk = { k: state.k, at: Math.max(-1, Math.min(length - 1, at + by)) };
+  render();
+}
+
+// A trial step's chains, link by link: the buttons, the position, and its
+// line (Japanese from the Japanese record when it has the same walk).
+function renderWalk(box, lang, step, ja) {
+  const walk = chainWalk(step);
+  if (walk.length === 0) return;
+  const at = state.walk.k === state.k ? state.walk.at : -1;
+  const part = document.createElement('div');
+  part.className = 'what-if';
+  const title = document.createElement('p');
+  title.className = 'what-if-title';
+  title.textContent = say(lang, 'whatIf', { r: step[0], c: step[1], n: step[9].length });
+  const prev = document.createElement('button');
+  prev.type = 'button';
+  prev.id = 'walk-back';
+  prev.textContent = say(lang, 'walkBack');
+  prev.disabled = at < 0;
+  prev.addEventListener('click', () => moveWalk(-1, walk.length));
+  const next = document.createElement('button');
+  next.type = 'button';
+  next.id = 'walk-next';
+  next.textContent = say(lang, 'walkNext');
+  next.disabled = at >= walk.length - 1;
+  next.addEventListener('click', () => moveWalk(1, walk.length));
+  const count = document.createElement('output');
+  count.id = 'walk-count';
+  count.dataset.at = String(at + 1);
+  count.dataset.n = String(walk.length);
+  count.textContent = at < 0 ? say(lang, 'walkStart') : say(lang, 'walkOf', { k: at + 1, n: walk.length });
+  const line = document.createElement('p');
+  line.id = 'walk-text';
+  line.className = 'walk-text';
+  if (at >= 0) {
+    const position = walk[at];
+    const jaWalk = ja ? chainWalk(ja) : [];
+    const own = jaWalk.length === walk.length ? jaWalk[at] : position;
+    line.textContent = position.kind === 'assume'
+      ? say(lang, 'walkIf', { r: position.assume[0], c: position.assume[1], v: shownChar(position.assume[2]) })
+      : own.text;
+    line.style.paddingLeft = (position.depth * 1.5) + 'em';
+    line.dataset.depth = String(position.depth);
+  }
+  part.append(title, prev, ' ', count, ' ', next, line);
+  box.append(part);
+}
+
 function renderSteps() {
   const lang = state.lang;
   const record = state.record;
@@ -870,6 +943,7 @@ function renderSteps() {
   p.className = 'reason';
   p.textContent = colon >= 0 ? reason.slice(colon + 2) : '';
   box.append(head, name, p);
+  renderWalk(box, lang, step, ja);
 }
 
 function faultText(lang, fault) {

@@ -246,3 +246,62 @@ export function paintGrid(element, view) {
     }
   }
 }
+
+// A "what if" walk through a trial step's chains (step[9] of the records,
+// one chain per candidate that the trials reject): every assumption, link,
+// end and closing line in the order they are printed, each with the depth
+// of its chain, its cell ([row, column], from 1, or null), its proof's
+// cells, its unit ([kind, index from 1] or null), its reason, and what its
+// chain has placed ([row, column, number]: the assumptions and placements
+// on its path) and taken ([row, column, number]) up to and with it.
+export function chainWalk(step) {
+  const out = [];
+  if (!step || !Array.isArray(step[9])) return out;
+  const walk = (chain, depth, placed, taken) => {
+    const here = [...placed, chain.assume];
+    const gone = taken.slice();
+    const at = (kind, fields) => out.push({
+      kind, depth, assume: chain.assume, cell: null, proof: [], unit: null, text: '',
+      placed: here.slice(), taken: gone.slice(), ...fields,
+    });
+    at('assume', { cell: chain.assume.slice(0, 2) });
+    for (const link of chain.links || []) {
+      if (link.place) here.push(link.place);
+      for (const t of link.removed || []) gone.push(t);
+      at(link.place ? 'place' : 'remove', {
+        cell: link.place ? link.place.slice(0, 2) : null,
+        proof: link.cells || [],
+        unit: (link.units || [])[0] || null,
+        text: String(link.reason),
+      });
+    }
+    const end = chain.end || {};
+    at('end', { cell: end.cell || null, unit: end.unit || null, text: String(end.reason || ''), end: end.kind });
+    if (end.kind === 'trials') {
+      for (const nested of end.chains || []) walk(nested, depth + 1, here, gone);
+      at('close', { text: String(end.close || '') });
+    }
+  };
+  for (const chain of step[9]) walk(chain, 0, [], []);
+  return out;
+}
+
+// The board of a walk's position: before (the board before the step) with
+// the position's numbers placed, and the step's candidates (one Set per
+// cell, or null) with what those placements and the chain's removals took.
+export function walkBoard(before, candidates, position) {
+  const side = sideOf(before.box);
+  const values = before.values.slice();
+  const open = candidates ? candidates.map((s) => new Set(s)) : null;
+  for (const [r, c, n] of position.placed) {
+    const i = (r - 1) * side + (c - 1);
+    values[i] = n;
+    if (!open) continue;
+    open[i].clear();
+    const peers = [...unitCells(before, 'row', rowOf(before, i)), ...unitCells(before, 'column', columnOf(before, i)),
+      ...unitCells(before, 'box', boxOf(before, i))];
+    for (const j of peers) open[j].delete(n);
+  }
+  if (open) for (const [r, c, n] of position.taken) open[(r - 1) * side + (c - 1)].delete(n);
+  return { board: { box: before.box, values }, candidates: open };
+}

@@ -624,6 +624,49 @@ try {
     `${marked} != ${listed}`);
   await page.click('#redundant');
 
+  // A trial step's chains walked on the board ("what if"): the question of
+  // tests/data/chain_case.txt, whose first step is a trial at r1c7 (2 or
+  // 9). With 9 there, 9 goes to r6c8 (box 6: r1c7, r7c9 and r5c2 keep it
+  // out of the box's other open cells), 3 to r5c8 (column 8), and 5 has no
+  // place left in column 8.
+  const chainCase = readFileSync(join(repository, 'tests', 'data', 'chain_case.txt'), 'utf8');
+  await solveText(page, chainCase);
+  await page.click('#first');
+  await page.click('#step');
+  const walkCount = async () => page.$eval('#walk-count', (o) => ({ at: Number(o.dataset.at), n: Number(o.dataset.n) }));
+  const walkShown = async () => ({
+    text: await page.textContent('#walk-text'),
+    current: await page.$$eval('#grid .cell.current', (cells) => cells.map((c) => [c.id, Number(c.dataset.value)])),
+    proof: await page.$$eval('#grid .cell.proof', (cells) => cells.map((c) => c.id).sort()),
+    unit: await page.$$eval('#grid .cell.unit', (cells) => cells.length),
+  });
+  let walked = await walkCount();
+  check(walked.at === 0 && walked.n === 4 && await page.isDisabled('#walk-back'),
+    'a trial step offers its chain, 4 positions, before the first', JSON.stringify(walked));
+  const expected = [
+    { text: 'If r1c7 = 9:', current: [['cell-6', 9]], proof: [], unit: 0 },
+    { text: 'r6c8 = 9 (Only place in the box: 9 can go nowhere else in box 6)', current: [['cell-52', 9]],
+      proof: ['cell-37', 'cell-6', 'cell-62'], unit: 8 },
+    { text: 'r5c8 = 3 (Only place in the column: 3 can go nowhere else in column 8)', current: [['cell-43', 3]],
+      proof: ['cell-11', 'cell-60'], unit: 8 },
+    { text: '5 has no place left in column 8, so r1c7 is not 9', current: [], proof: [], unit: 9 },
+  ];
+  for (const [k, want] of expected.entries()) {
+    await page.click('#walk-next');
+    const shown = await walkShown();
+    check(JSON.stringify(shown) === JSON.stringify(want), `what if, position ${k + 1}: its line, cell, proof and unit`,
+      JSON.stringify(shown));
+  }
+  check(await page.isDisabled('#walk-next'), 'the walk stops at the contradiction');
+  const chainBoard = await gridValues(page);
+  check(chainBoard[6] === 9 && chainBoard[52] === 9 && chainBoard[43] === 3, 'the chain\'s board holds what it placed');
+  await shoot(page, 'page-what-if.png');
+  await page.click('#walk-back');
+  check((await walkCount()).at === 3, 'Previous link goes back one position');
+  await page.click('#step');
+  const afterStep = await walkCount();
+  check(afterStep.at === 0, 'the next step starts its own walk from the beginning', JSON.stringify(afterStep));
+
   // The verdicts of a vague and a contradictory question.
   const vague = await solveText(page, readFileSync(join(here, 'vague.txt'), 'utf8'));
   check(vague.result === 'vague' && vague.text.startsWith('Vague:'), 'a question with two answers is vague', JSON.stringify(vague));

@@ -78,7 +78,7 @@ def check_record(rec, answer, grid, errors):
         if len(step) < 9:
             errors.append("%s step %d: no proof" % (where, k + 1))
             return
-        row, col, num, _level, tag, _reason, proof, removals, cands = step
+        row, col, num, _level, tag, _reason, proof, removals, cands = step[:9]
         cell = (row - 1) * side + (col - 1)
         at = "%s step %d (%s r%dc%d=%d)" % (where, k + 1, tag, row, col, num)
         cand = [set(DIGITS.index(ch) for ch in part) for part in cands.split(",")]

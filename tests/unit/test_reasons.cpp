@@ -52,14 +52,14 @@ TEST(Reasons, EveryMethodHasANameAndASentenceInBothLanguages) {
 }
 
 TEST(Reasons, JapaneseAndUtf8LinesAndAnUnknownTag) {
-    OutcomeStep step{3, 6, 5, Level::Easy, "m1B", suBox, 5, mdLastCellBox, mdNone, 0, false, {}, 0, 0, 0};
+    OutcomeStep step{3, 6, 5, Level::Easy, "m1B", suBox, 5, mdLastCellBox, mdNone, 0, false, {}, 0, 0, 0, 0, 0};
     char line[512];
     stepLine(step, false, false, line, sizeof line);
     EXPECT_STREQ("r4c7 = 5 (Easy) Last empty cell: the only empty cell of box 6", line);
     stepLine(step, true, true, line, sizeof line);
     EXPECT_STREQ("r4c7 = 5 (Easy) 最後の空きマス: ブロック 6 に残った空きマスはここだけ", line);
 
-    OutcomeStep trial{0, 0, 9, Level::HardPlus, "m9: 2", suNone, 0, mdTrialSearch, mdPairBox, 2, false, {}, 0, 0, 0};
+    OutcomeStep trial{0, 0, 9, Level::HardPlus, "m9: 2", suNone, 0, mdTrialSearch, mdPairBox, 2, false, {}, 0, 0, 0, 0, 0};
     stepLine(trial, false, false, line, sizeof line);
     EXPECT_STREQ("r1c1 = 9 (Hard+) Trial search: trials to depth 2 show that only 9 leads to a solution here, "
                  "after removals by naked pair in a box",
@@ -69,7 +69,7 @@ TEST(Reasons, JapaneseAndUtf8LinesAndAnUnknownTag) {
                  "（ブロックのネイキッドペアによる候補削除の後）",
                  line);
 
-    OutcomeStep odd{0, 0, 1, Level::Easy, "zz", suNone, 0, mdNone, mdNone, 0, false, {}, 0, 0, 0};
+    OutcomeStep odd{0, 0, 1, Level::Easy, "zz", suNone, 0, mdNone, mdNone, 0, false, {}, 0, 0, 0, 0, 0};
     stepLine(odd, false, false, line, sizeof line);
     EXPECT_STREQ("r1c1 = 1 (Easy) zz", line);
     // Cut to the room given, always ended.

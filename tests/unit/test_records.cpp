@@ -140,7 +140,7 @@ TEST(Records, JsonCarriesStepsAndChains) {
     chain.givens[1] = 6;
     addChain(o.chains, chain);
     r.withSteps = true;
-    OutcomeStep step{0, 8, 2, Level::Easy, "m1R", suRow, 0, mdLastCellRow, mdNone, 0, false, {}, 0, 0, 0};
+    OutcomeStep step{0, 8, 2, Level::Easy, "m1R", suRow, 0, mdLastCellRow, mdNone, 0, false, {}, 0, 0, 0, 0, 0};
     addStep(o.steps, step);
     r.outcome = &o;
     std::string text = written('j', r);
