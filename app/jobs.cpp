@@ -500,6 +500,7 @@ Worker* newWorker(Pool* pool) {
     w->outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     w->solver.outcome = &w->outcome;
     w->solver.explain = explainSteps;
+    w->solver.extended = extendedLadder;
     return w;
 }
 

@@ -19,6 +19,7 @@ int minimumGivens = 18;
 bool keepGoing = false;
 int jobThreads = 1;
 bool explainSteps = false;
+bool extendedLadder = false;
 char recordFormat = 0;
 const char* hintPosition = nullptr;
 int hintValues[625];
@@ -216,6 +217,11 @@ void option(const char* arg) {
         if (*rest) undefinedOption(arg);
         runFlags |= rfFullLadder;
         explainSteps = true;
+        break;
+    case 'X':
+        // /X and nothing after it.
+        if (*rest) undefinedOption(arg);
+        extendedLadder = true;
         break;
     case 'J': {
         // /Jn: n threads; /J, /J0 (or less): one per online processor.

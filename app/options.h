@@ -48,6 +48,9 @@ const int kMaxJobThreads = 64;
 #endif
 // /E: each step as one line with its reason instead of a board (implies /P).
 extern bool explainSteps;
+// /X: the extended ladder (fish, wings, uniqueness patterns) runs before
+// the trial search.
+extern bool extendedLadder;
 // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
 extern char recordFormat;
 

@@ -221,6 +221,7 @@ int solveFile(const char* fileName) {
     outcome.wantChains = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     solver.outcome = &outcome;
     solver.explain = explainSteps;
+    solver.extended = extendedLadder;
     if (recordFormat) solver.out = nullptr;
 
     // The file's reading (its state is large: not on the stack).

@@ -32,6 +32,8 @@ const uint32_t bfTimeout = 0x4000;
 // Watched: its Solver gathers proofs or checks every deduction (one test of
 // the flags keeps both out of the way of every other solve).
 const uint32_t bfWatched = 0x0400;
+// The extended ladder (/X) runs on this Board.
+const uint32_t bfExtended = 0x8000;
 
 
 struct Cell {

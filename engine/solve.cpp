@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "engine/extended.h"
 #include "engine/methods.h"
 #include "engine/solver.h"
 #include "engine/show.h"
@@ -106,6 +107,8 @@ int solveOne(Solver& s, int flags, int* question, Board& b) {
     }
     beginGuesses(s);
     s.answerCheck = auDeduced;
+    s.extendedUnique = 0;
+    s.hardestExtended = mdNone;
     int result = solveBoard(b);
     if (result == srSolved) result = proveAnswer(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
@@ -126,6 +129,7 @@ struct LadderRung {
     Rung rung;
     int (*find)(Board&);
     bool fullLadderOnly;  // only on a Board with the full ladder
+    bool extendedOnly;    // only on a Board with the extended ladder (/X)
     bool repeat;          // called again while it places, then the ladder goes on down
     bool singleAfter;     // progress is followed by one single-candidate placement
 };
@@ -134,11 +138,12 @@ struct LadderRung {
 // cycle at the top again. The trial search follows when a cycle changes
 // nothing.
 constexpr LadderRung kLadder[] = {
-    {rgLastCell, m1, true, true, false},
-    {rgLineMask, lineMaskSingles, true, false, false},
-    {rgCandidates, m3Step, false, false, false},
-    {rgSingle, m4, false, false, false},
-    {rgPairs, m6, false, false, true},
+    {rgLastCell, m1, true, false, true, false},
+    {rgLineMask, lineMaskSingles, true, false, false, false},
+    {rgCandidates, m3Step, false, false, false, false},
+    {rgSingle, m4, false, false, false, false},
+    {rgPairs, m6, false, false, false, true},
+    {rgExtended, extendedStep, false, true, false, false},
 };
 
 // One cycle of the ladder: 1 when a rung made progress (the next cycle
@@ -148,6 +153,7 @@ inline int climbLadder(Board& b) {
 #pragma GCC unroll 8
     for (const LadderRung& r : kLadder) {
         if (r.fullLadderOnly && !full) continue;
+        if (r.extendedOnly && !(b.flags & bfExtended)) continue;
         int rc;
         if (r.repeat) {
             while ((rc = r.find(b)) != 0)

@@ -69,6 +69,7 @@ struct Solver {
     const SolveObserver* observer;  // what shows the solve (the text report); null: nothing is shown
     Outcome* outcome;      // filled by solveQuestion when not null
     bool explain;          // pilot steps as lines with their reasons, not boards (/E)
+    bool extended;         // the extended ladder runs on the main Board (/X)
 
     // Called after every placement and removal on a Board of this solve,
     // trial Boards included, when set (the check of the Board's invariants).
@@ -99,6 +100,12 @@ struct Solver {
     int deepestLevel;
     int listedCount;
     int redundancyDepth;
+
+    // The extended ladder in the latest solve: whether its main Board has
+    // one completion (0 not counted yet, 1 one, -1 not shown), and the
+    // hardest of its methods used (mdNone for none).
+    int extendedUnique;
+    int hardestExtended;
 
     // How the latest solve's answer is known to be the only one.
     int answerCheck;
