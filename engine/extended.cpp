@@ -17,14 +17,39 @@ inline bool sees(const Geometry& g, int a, int c) {
     return a != c && (g.cellRow[a] == g.cellRow[c] || g.cellCol[a] == g.cellCol[c] || g.cellBox[a] == g.cellBox[c]);
 }
 
-// The places of a number in unit u (0 .. 3 * side - 1: rows, columns,
-// boxes) as bits by position in the unit.
-uint32_t placesIn(const Board& b, int u, uint32_t bit) {
+// The places of every number in every unit (0 .. 3 * side - 1: rows,
+// columns, boxes) as bits by position in the unit, read once from the
+// candidates for all the finders of one pass.
+struct PlaceTable {
+    const Board* board;  // the Board they were read from; null when none is held
+    uint32_t at[3 * kMaxSide][kMaxSide + 1];  // [unit][number]
+};
+thread_local PlaceTable placeTable;
+
+void readPlaces(const Board& b) {
     const Geometry& g = *b.geo;
-    uint32_t at = 0;
-    for (int p = 0; p < g.side; ++p)
-        if (open(b, g.unit[u][p], bit)) at |= 1u << p;
-    return at;
+    for (int u = 0; u < 3 * g.side; ++u) {
+        uint32_t* at = placeTable.at[u];
+        for (int k = 0; k <= g.side; ++k) at[k] = 0;
+        for (int p = 0; p < g.side; ++p) {
+            const Cell& c = b.cells[g.unit[u][p]];
+            if (c.num != 0) continue;
+            for (uint32_t m = c.cmask; m; m &= m - 1) at[__builtin_ctz(m) + 1] |= 1u << p;
+        }
+    }
+    placeTable.board = &b;
+}
+
+inline uint32_t placesIn(const Board&, int u, uint32_t bit) { return placeTable.at[u][__builtin_ctz(bit) + 1]; }
+
+// Runs a finder with the places of b read, unless a caller already holds them.
+template <typename Find>
+bool withPlaces(const Board& b, Find find) {
+    if (placeTable.board == &b) return find();
+    readPlaces(b);
+    const bool found = find();
+    placeTable.board = nullptr;
+    return found;
 }
 
 void start(Removal& r, MethodId method, UnitKind kind0, int index0, UnitKind kind1, int index1, uint32_t numbers) {
@@ -46,12 +71,18 @@ void take(Removal& r, int cell, uint32_t bit) {
 // Takes bit from every cell that sees all of the cells given (and is none of them).
 void takeSeenByAll(const Board& b, const int* cells, int count, uint32_t bit, Removal& r) {
     const Geometry& g = *b.geo;
-    for (int i = 0; i < g.cells; ++i) {
+    // Such a cell is a peer of the first; taken in the order of the cells.
+    int found[kMaxPeers], n = 0;
+    for (int p = 0; p < g.peerCount; ++p) {
+        const int i = g.peers[cells[0]][p];
         if (!open(b, i, bit)) continue;
         bool all = true;
-        for (int j = 0; j < count && all; ++j) all = sees(g, i, cells[j]);
-        if (all) take(r, i, bit);
+        for (int j = 1; j < count && all; ++j) all = sees(g, i, cells[j]);
+        if (all) found[n++] = i;
     }
+    for (int x = 1; x < n; ++x)
+        for (int y = x; y > 0 && found[y - 1] > found[y]; --y) std::swap(found[y - 1], found[y]);
+    for (int x = 0; x < n; ++x) take(r, found[x], bit);
 }
 
 // Fish of `size` lines of one kind (rows or columns) for one number: the
@@ -116,14 +147,14 @@ void linkEnds(const Geometry& g, int u, uint32_t places, int& a, int& c) {
 
 }  // namespace
 
-bool findFish(const Board& b, int size, Removal& r) {
+static bool findFishIn(const Board& b, int size, Removal& r) {
     for (int k = 1; k <= b.geo->side; ++k)
         for (int kind = lkRow; kind <= lkCol; ++kind)
             if (fishOf(b, size, kind, numBit[k], r)) return true;
     return false;
 }
 
-bool findSkyscraper(const Board& b, Removal& r) {
+static bool findSkyscraperIn(const Board& b, Removal& r) {
     const Geometry& g = *b.geo;
     const int side = g.side;
     for (int k = 1; k <= side; ++k) {
@@ -158,7 +189,7 @@ bool findSkyscraper(const Board& b, Removal& r) {
     return false;
 }
 
-bool findKite(const Board& b, Removal& r) {
+static bool findKiteIn(const Board& b, Removal& r) {
     const Geometry& g = *b.geo;
     const int side = g.side;
     for (int k = 1; k <= side; ++k) {
@@ -197,7 +228,7 @@ bool findKite(const Board& b, Removal& r) {
     return false;
 }
 
-bool findEmptyRectangle(const Board& b, Removal& r) {
+static bool findEmptyRectangleIn(const Board& b, Removal& r) {
     const Geometry& g = *b.geo;
     const int side = g.side, edge = g.edge;
     for (int k = 1; k <= side; ++k) {
@@ -315,7 +346,7 @@ bool findXYZWing(const Board& b, Removal& r) {
     return false;
 }
 
-bool findWWing(const Board& b, Removal& r) {
+static bool findWWingIn(const Board& b, Removal& r) {
     const Geometry& g = *b.geo;
     const int units = 3 * g.side;
     for (int a = 0; a < g.cells; ++a) {
@@ -352,13 +383,14 @@ bool findWWing(const Board& b, Removal& r) {
     return false;
 }
 
-bool findRectangle(const Board& b, int type, Removal& r) {
+static bool findRectangleIn(const Board& b, int type, Removal& r) {
     const Geometry& g = *b.geo;
     const int side = g.side;
     const MethodId method = type == 1 ? mdRectangle1 : type == 2 ? mdRectangle2 : mdRectangle4;
     for (int r1 = 0; r1 < side; ++r1)
         for (int r2 = r1 + 1; r2 < side; ++r2)
-            for (int c1 = 0; c1 < side; ++c1)
+            for (int c1 = 0; c1 < side; ++c1) {
+                if (countBits(b.cells[r1 * side + c1].cmask & b.cells[r2 * side + c1].cmask) < 2) continue;
                 for (int c2 = c1 + 1; c2 < side; ++c2) {
                     // Four open cells in two rows, two columns and two boxes.
                     const int corner[4] = {r1 * side + c1, r1 * side + c2, r2 * side + c1, r2 * side + c2};
@@ -421,6 +453,7 @@ bool findRectangle(const Board& b, int type, Removal& r) {
                         }
                     }
                 }
+                }
     return false;
 }
 
@@ -459,13 +492,240 @@ bool findBugPlusOne(const Board& b, Removal& r) {
     return false;
 }
 
-bool findExtended(const Board& b, bool unique, Removal& r) {
-    return findFish(b, 2, r) || findFish(b, 3, r) || findFish(b, 4, r) || findSkyscraper(b, r) || findKite(b, r) ||
-           findEmptyRectangle(b, r) || findXYWing(b, r) || findXYZWing(b, r) || findWWing(b, r) ||
-           (unique && (findRectangle(b, 1, r) || findRectangle(b, 2, r) || findRectangle(b, 4, r) ||
-                       findBugPlusOne(b, r)));
+namespace {
+
+enum ChainKind { chainX, chainXY, chainAlternating };
+
+// Chains of candidates (nodes: a cell and a number), links alternating: a
+// strong link (one of the two nodes holds: the only two places of a number
+// in a unit, or a cell's only two candidates) and a weak link (not both:
+// one number in two cells that see each other, or two numbers of one cell).
+// Read from the first node assumed not to hold, every strong link makes its
+// next node hold and every weak link its next node not hold; so the first
+// node or the last (after a strong link) holds.
+struct ChainSearch {
+    const Board* b;
+    const Geometry* g;
+    ChainKind kind;
+    int side;
+    long work;  // node visits left
+    // The other place of number k (index k - 1) in unit u, when there are
+    // two: conjugate[u * side + k - 1]; -1 otherwise.
+    int conjugate[3 * kMaxSide * kMaxSide];
+    // Breadth-first search state per node and truth (node * 2 + holds).
+    int parent[kMaxCells * kMaxSide * 2];
+    int depth[kMaxCells * kMaxSide * 2];
+    int queue[kMaxCells * kMaxSide * 2];
+    int touched[kMaxCells * kMaxSide * 2];  // the states one search set, cleared after it
+};
+
+inline int nodeOf(int side, int cell, int k) { return cell * side + k - 1; }
+
+// The strong links of node (cell, k) for the chain's kind, into out; their count.
+int strongLinks(const ChainSearch& s, int cell, int k, int* out) {
+    int n = 0;
+    const Cell& c = s.b->cells[cell];
+    if (s.kind != chainXY) {
+        for (int j = 0; j < 3; ++j) {
+            const int u = s.g->cellUnits[cell][j];
+            const int a = s.conjugate[u * s.side + k - 1];
+            if (a < 0) continue;
+            const int other = s.g->unit[u][a & 0xFF] == cell ? s.g->unit[u][a >> 8] : s.g->unit[u][a & 0xFF];
+            bool dup = false;
+            for (int i = 0; i < n; ++i) dup = dup || out[i] == nodeOf(s.side, other, k);
+            if (!dup) out[n++] = nodeOf(s.side, other, k);
+        }
+    }
+    if (s.kind != chainX && c.ccntr == 2) out[n++] = nodeOf(s.side, cell, lowestNumber(c.cmask & ~numBit[k]));
+    return n;
 }
 
+// Whether node (cell, k) has a strong link of the chain's kind (a weak link
+// leads only to nodes that go on by one).
+inline bool hasStrongLink(const ChainSearch& s, int cell, int k) {
+    if (s.kind != chainX && s.b->cells[cell].ccntr == 2) return true;
+    if (s.kind == chainXY) return false;
+    for (int j = 0; j < 3; ++j)
+        if (s.conjugate[s.g->cellUnits[cell][j] * s.side + k - 1] >= 0) return true;
+    return false;
+}
+
+// Reads the chain that ends at state `at` back to its start, into nodes
+// (first node first); its length, or 0 when a node comes twice.
+int chainNodes(const ChainSearch& s, int at, int* nodes) {
+    int n = 0;
+    for (int st = at; st >= 0; st = s.parent[st]) nodes[n++] = st >> 1;
+    for (int i = 0; i < n / 2; ++i) std::swap(nodes[i], nodes[n - 1 - i]);
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (nodes[i] == nodes[j]) return 0;
+    return n;
+}
+
+// What the chain from node first (assumed not to hold) to node last (then
+// holding) takes: one of the two holds.
+void chainTakes(const ChainSearch& s, int first, int last, const int* nodes, int count, Removal& r) {
+    const Board& b = *s.b;
+    const int c0 = first / s.side, k0 = first % s.side + 1;
+    const int c1 = last / s.side, k1 = last % s.side + 1;
+    if (k0 == k1 && c0 != c1) {
+        const int ends[2] = {c0, c1};
+        takeSeenByAll(b, ends, 2, numBit[k0], r);
+        // A cell of the chain keeps its own node.
+        for (int i = 0; i < r.count; ++i)
+            for (int j = 0; j < count; ++j)
+                if (nodes[j] == nodeOf(s.side, r.cells[i], lowestNumber(r.bits[i]))) {
+                    r.cells[i] = r.cells[--r.count];
+                    r.bits[i] = r.bits[r.count];
+                    --i;
+                    break;
+                }
+    } else if (s.kind == chainAlternating && k0 != k1 && c0 == c1) {
+        for (uint32_t m = b.cells[c0].cmask & ~(numBit[k0] | numBit[k1]); m; m &= m - 1) take(r, c0, m & (0u - m));
+    } else if (s.kind == chainAlternating && k0 != k1 && sees(*s.g, c0, c1)) {
+        if (open(b, c0, numBit[k1])) take(r, c0, numBit[k1]);
+        if (open(b, c1, numBit[k0])) take(r, c1, numBit[k0]);
+    }
+}
+
+bool searchChains(ChainSearch& s, MethodId method, Removal& r) {
+    const Board& b = *s.b;
+    const Geometry& g = *s.g;
+    const int side = s.side, nodes = g.cells * side;
+    for (int u = 0; u < 3 * side; ++u)
+        for (int k = 1; k <= side; ++k) {
+            const uint32_t at = placesIn(b, u, numBit[k]);
+            s.conjugate[u * side + k - 1] =
+                countBits(at) == 2 ? (__builtin_ctz(at) | (31 - __builtin_clz(at)) << 8) : -1;
+        }
+    for (int i = 0; i < 2 * nodes; ++i) s.depth[i] = -1;
+    int* const touched = s.touched;
+    for (int origin = 0; origin < nodes; ++origin) {
+        const int startCell = origin / side, startK = origin % side + 1;
+        if (!open(b, startCell, numBit[startK])) continue;
+        if (s.kind == chainXY && b.cells[startCell].ccntr != 2) continue;
+        int head = 0, tail = 0, touchedCount = 0;
+        const int first = origin * 2;  // the first node, not holding
+        s.depth[first] = 1;
+        s.parent[first] = -1;
+        s.queue[tail++] = first;
+        touched[touchedCount++] = first;
+        bool found = false;
+        while (head < tail && !found) {
+            const int st = s.queue[head++];
+            if (--s.work < 0) break;
+            const int node = st >> 1, holds = st & 1;
+            const int cell = node / side, k = node % side + 1;
+            if (s.depth[st] >= kMaxChainNodes) continue;
+            int next[3 * kMaxPeers + kMaxSide], count = 0;
+            if (!holds) {
+                count = strongLinks(s, cell, k, next);
+            } else {
+                // Weak links: the number in the cell's peers, the cell's other numbers.
+                for (int p = 0; p < g.peerCount; ++p) {
+                    const int peer = g.peers[cell][p];
+                    if (open(b, peer, numBit[k]) && hasStrongLink(s, peer, k)) next[count++] = nodeOf(side, peer, k);
+                }
+                if (s.kind == chainAlternating)
+                    for (uint32_t m = b.cells[cell].cmask & ~numBit[k]; m; m &= m - 1)
+                        if (hasStrongLink(s, cell, lowestNumber(m))) next[count++] = nodeOf(side, cell, lowestNumber(m));
+            }
+            for (int i = 0; i < count; ++i) {
+                const int to = next[i] * 2 + (holds ? 0 : 1);
+                if (s.depth[to] >= 0) continue;
+                s.depth[to] = s.depth[st] + 1;
+                s.parent[to] = st;
+                s.queue[tail++] = to;
+                touched[touchedCount++] = to;
+                // A holding end four nodes or more from the start.
+                if (!(to & 1) || s.depth[to] < 4) continue;
+                int chain[kMaxChainNodes];
+                const int length = chainNodes(s, to, chain);
+                if (length == 0) continue;
+                start(r, method, ukNone, 0, ukNone, 0, 0);
+                chainTakes(s, origin, next[i], chain, length, r);
+                if (r.count == 0) continue;
+                for (int j = 0; j < length; ++j) {
+                    r.proof.cells[j] = static_cast<int16_t>(chain[j] / side);
+                    r.proof.cellNumbers[j] = static_cast<int8_t>(chain[j] % side + 1);
+                    r.proof.numbers |= numBit[chain[j] % side + 1];
+                }
+                r.proof.cellCount = static_cast<int16_t>(length);
+                found = true;
+                break;
+            }
+        }
+        for (int i = 0; i < touchedCount; ++i) s.depth[touched[i]] = -1;
+        if (found) return true;
+        if (s.work < 0) return false;
+    }
+    return false;
+}
+
+static bool findChainIn(const Board& b, ChainKind kind, MethodId method, Removal& r) {
+    static thread_local ChainSearch search;
+    search.b = &b;
+    search.g = b.geo;
+    search.kind = kind;
+    search.side = b.geo->side;
+    search.work = kChainWork;
+    return searchChains(search, method, r);
+}
+
+}  // namespace
+
+bool findFish(const Board& b, int size, Removal& r) {
+    return withPlaces(b, [&] { return findFishIn(b, size, r); });
+}
+bool findSkyscraper(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findSkyscraperIn(b, r); });
+}
+bool findKite(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findKiteIn(b, r); });
+}
+bool findEmptyRectangle(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findEmptyRectangleIn(b, r); });
+}
+bool findWWing(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findWWingIn(b, r); });
+}
+bool findRectangle(const Board& b, int type, Removal& r) {
+    return withPlaces(b, [&] { return findRectangleIn(b, type, r); });
+}
+bool findXChain(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findChainIn(b, chainX, mdXChain, r); });
+}
+bool findXYChain(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findChainIn(b, chainXY, mdXYChain, r); });
+}
+bool findAic(const Board& b, Removal& r) {
+    return withPlaces(b, [&] { return findChainIn(b, chainAlternating, mdAic, r); });
+}
+
+namespace {
+
+bool provedUnique(const Board& b);
+
+// The first removal in the ladder's order, the places of b held; the
+// uniqueness patterns when unique is 1, or when it is -1 and the Board is
+// counted to one completion.
+bool firstRemoval(const Board& b, int unique, Removal& r) {
+    if (findFishIn(b, 2, r) || findFishIn(b, 3, r) || findFishIn(b, 4, r) || findSkyscraperIn(b, r) ||
+        findKiteIn(b, r) || findEmptyRectangleIn(b, r) || findXYWing(b, r) || findXYZWing(b, r) ||
+        findWWingIn(b, r))
+        return true;
+    if ((unique == 1 || (unique == -1 && provedUnique(b))) &&
+        (findRectangleIn(b, 1, r) || findRectangleIn(b, 2, r) || findRectangleIn(b, 4, r) || findBugPlusOne(b, r)))
+        return true;
+    return findChainIn(b, chainX, mdXChain, r) || findChainIn(b, chainXY, mdXYChain, r) ||
+           findChainIn(b, chainAlternating, mdAic, r);
+}
+
+}  // namespace
+
+bool findExtended(const Board& b, bool unique, Removal& r) {
+    return withPlaces(b, [&] { return firstRemoval(b, unique ? 1 : 0, r); });
+}
 namespace {
 
 const long kUniqueBudget = 2000000;  // search nodes; a count that runs out proves nothing
@@ -486,12 +746,7 @@ bool provedUnique(const Board& b) {
 int extendedStep(Board& b) {
     if (b.trialDepth != 0) return 0;
     Removal r;
-    const bool basic = findFish(b, 2, r) || findFish(b, 3, r) || findFish(b, 4, r) || findSkyscraper(b, r) ||
-                       findKite(b, r) || findEmptyRectangle(b, r) || findXYWing(b, r) || findXYZWing(b, r) ||
-                       findWWing(b, r);
-    const bool found = basic || (provedUnique(b) && (findRectangle(b, 1, r) || findRectangle(b, 2, r) ||
-                                                    findRectangle(b, 4, r) || findBugPlusOne(b, r)));
-    if (!found) return 0;
+    if (!withPlaces(b, [&] { return firstRemoval(b, -1, r); })) return 0;
     if (r.method > b.solver->hardestExtended) b.solver->hardestExtended = r.method;
     return removeCandidates(b, r) == -1 ? -1 : 1;
 }

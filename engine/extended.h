@@ -10,6 +10,11 @@
 #include "engine/board.h"
 #include "engine/deduction.h"
 
+// The longest chain looked for, in nodes, and the work one search of a
+// chain kind may do (node visits) before it gives up for this pass.
+const int kMaxChainNodes = 16;
+const long kChainWork = 4000000;
+
 // One finder: true when it found a removal (r filled, at least one
 // candidate taken). Only the candidates of b are read.
 bool findFish(const Board& b, int size, Removal& r);
@@ -21,6 +26,12 @@ bool findXYZWing(const Board& b, Removal& r);
 bool findWWing(const Board& b, Removal& r);
 bool findRectangle(const Board& b, int type, Removal& r);
 bool findBugPlusOne(const Board& b, Removal& r);
+// Chains, each a node (a cell and one of its candidates) for each proof
+// cell: an X-Chain on one number, an XY-Chain through cells of two
+// candidates, an alternating inference chain of any links.
+bool findXChain(const Board& b, Removal& r);
+bool findXYChain(const Board& b, Removal& r);
+bool findAic(const Board& b, Removal& r);
 
 // The first removal of the extended ladder on b, in the order above; the
 // uniqueness patterns only when unique is set. False when none.

@@ -115,6 +115,15 @@ constexpr Method kMethods[mdCount] = {
     {mdBugPlusOne, rgExtended, mcHardPlus, "xbug", ukCell, true, "BUG+1",
      "every open cell has two candidates but one with three: without the number that its units hold three times the question would have no answer or two, so that cell keeps only it", jpNameBugPlusOne,
      jpWhyBugPlusOne, "BUG+1 keeps {numbers} in {cells}, removed {removed}", jpRemoveBugPlusOne},
+    {mdXChain, rgExtended, mcHardPlus, "xxc", ukCell, true, "X-Chain",
+     "a chain on one number whose links alternate between a unit's only two places and two places that see each other: one of its ends holds the number, so no cell that sees both does", jpNameXChain,
+     jpWhyXChain, "X-Chain on {numbers}: {chain}, removed {removed}", jpRemoveXChain},
+    {mdXYChain, rgExtended, mcHardPlus, "xxyc", ukCell, true, "XY-Chain",
+     "a chain of cells with two candidates each, each cell seeing the next and sharing a number with it: if the first is not z the last is, so no cell that sees both ends can be z", jpNameXYChain,
+     jpWhyXYChain, "XY-Chain on {numbers}: {chain}, removed {removed}", jpRemoveXYChain},
+    {mdAic, rgExtended, mcHardPlus, "xaic", ukCell, true, "Alternating inference chain",
+     "a chain of candidates whose links alternate between strong (one of the two holds) and weak (not both): its first or its last candidate holds, which takes what sees both", jpNameAic,
+     jpWhyAic, "Alternating inference chain: {chain}, removed {removed}", jpRemoveAic},
 };
 
 // Each entry sits at its own id.

@@ -48,6 +48,9 @@ enum MethodId : int8_t {
     mdRectangle2,     // "xur2"
     mdRectangle4,     // "xur4"
     mdBugPlusOne,     // "xbug"
+    mdXChain,         // "xxc"
+    mdXYChain,        // "xxyc"
+    mdAic,            // "xaic": alternating inference chain
     mdCount
 };
 

@@ -29,6 +29,8 @@ struct Proof {
     uint32_t numbers;
     int16_t cellCount;
     int16_t cells[kMaxProofCells];
+    // A chain's nodes: the candidate each cell stands for (0 for a plain cell).
+    int8_t cellNumbers[kMaxProofCells];
 };
 
 // One application of a removal method on the main Board: the method, its

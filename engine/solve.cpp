@@ -147,7 +147,8 @@ constexpr LadderRung kLadder[] = {
 };
 
 // One cycle of the ladder: 1 when a rung made progress (the next cycle
-// starts), 0 when none did, -1 on a contradiction.
+// starts), 2 when the extended rung did, 0 when none did, -1 on a
+// contradiction.
 inline int climbLadder(Board& b) {
     const bool full = (b.flags & bfFullLadder) != 0;
 #pragma GCC unroll 8
@@ -164,7 +165,7 @@ inline int climbLadder(Board& b) {
         if (rc == -1) return -1;
         if (rc == 1) {
             if (r.singleAfter && m4(b) == -1) return -1;
-            return 1;
+            return r.extendedOnly ? 2 : 1;
         }
     }
     return 0;
@@ -181,6 +182,12 @@ int solveBoard(Board& b) {
         const int rc = climbLadder(b);
         if (rc == -1) return srConflict;
         if (rc == 1) continue;
+        // Each extended removal takes at least one candidate, so they end:
+        // they do not count against the Board's cycles.
+        if (rc == 2) {
+            --cycle;
+            continue;
+        }
         if (b.seq == cells) break;
         if (b.seq != start) continue;
         const int trial = m9(b);

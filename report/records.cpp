@@ -203,7 +203,7 @@ void putPlace(RecordText& t, bool comma, int cell, int side, int number) {
 }
 
 // A proof's members: "units" as [kind, index from 1], "numbers", "cells"
-// as [row, column] from 1.
+// as [row, column] from 1 ([row, column, number] for a chain's node).
 void putProofMembers(RecordText& t, const Proof& p, int side) {
     static const char* const kKinds[] = {"", "row", "column", "box", "cell"};
     putText(t, "\"units\":[");
@@ -222,7 +222,7 @@ void putProofMembers(RecordText& t, const Proof& p, int side) {
         first = false;
     }
     putText(t, "],\"cells\":[");
-    for (int i = 0; i < p.cellCount; ++i) putPlace(t, i > 0, p.cells[i], side, 0);
+    for (int i = 0; i < p.cellCount; ++i) putPlace(t, i > 0, p.cells[i], side, p.cellNumbers[i]);
     putChar(t, ']');
 }
 

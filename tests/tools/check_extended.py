@@ -125,7 +125,7 @@ def derive(tag, grid, cand, pattern, numbers, units, removed):
             row_col = (r1 == r2 and c3 == c4) or (c1 == c2 and r3 == r4)
             if not row_col or grid.box(a1) != grid.box(a2):
                 return "not a row and a column joined in a box"
-        ok = set(seen_by([e1, e2])) - {a1, a2}
+        ok = set(seen_by([e1, e2]))
         for r, c, n in removed:
             if n != d or r * side + c not in ok:
                 return "r%dc%d does not see both ends" % (r + 1, c + 1)
@@ -259,6 +259,46 @@ def derive(tag, grid, cand, pattern, numbers, units, removed):
     return "unknown technique"
 
 
+def derive_chain(tag, grid, cand, nodes, removed):
+    """Why the chain's removal does not follow, or None when it does."""
+    side = grid.side
+    if len(nodes) < 4 or len(nodes) % 2:
+        return "a chain of %d nodes" % len(nodes)
+    for cell, d in nodes:
+        if d not in cand[cell]:
+            return "node %d at r%dc%d is no candidate" % (d, cell // side + 1, cell % side + 1)
+    for i in range(len(nodes) - 1):
+        (a, da), (b, db) = nodes[i], nodes[i + 1]
+        if i % 2 == 0:
+            # Strong: a cell's only two candidates, or a unit's only two places.
+            in_cell = a == b and cand[a] == {da, db}
+            in_unit = da == db and strong(grid, cand, a, b, da)
+            good = (in_cell and tag != "xxc") or (in_unit and tag != "xxyc")
+        else:
+            in_cell = a == b and da != db
+            in_unit = da == db and grid.sees(a, b)
+            good = (in_cell and tag == "xaic") or in_unit
+        if not good:
+            return "link %d (%s) does not hold" % (i + 1, "strong" if i % 2 == 0 else "weak")
+    if tag == "xxc" and len({d for _, d in nodes}) != 1:
+        return "an X-Chain on more than one number"
+    if tag == "xxyc" and any(len(cand[c]) != 2 for c, _ in nodes):
+        return "an XY-Chain through a cell without two candidates"
+    (s, ds), (e, de) = nodes[0], nodes[-1]
+    # The first node or the last holds.
+    for r, c, n in removed:
+        t = r * side + c
+        if ds == de and s != e:
+            good = n == ds and grid.sees(t, s) and grid.sees(t, e)
+        elif s == e:
+            good = tag == "xaic" and t == s and n not in (ds, de)
+        else:
+            good = tag == "xaic" and grid.sees(s, e) and ((t == s and n == de) or (t == e and n == ds))
+        if not good:
+            return "r%dc%d is not taken by either end" % (r + 1, c + 1)
+    return None
+
+
 def check_record(rec, answer, grid, errors, counts):
     side = grid.side
     cells = side * side
@@ -282,9 +322,13 @@ def check_record(rec, answer, grid, errors, counts):
                     errors.append(at + ": %s took %d from r%dc%d, not a candidate" % (rm["tag"], n, r + 1, c + 1))
             if rm["tag"].startswith("x"):
                 counts[rm["tag"]] = counts.get(rm["tag"], 0) + 1
-                pattern = [(r - 1) * side + (c - 1) for r, c in rm["cells"]]
+                pattern = [(at_[0] - 1) * side + (at_[1] - 1) for at_ in rm["cells"]]
+                nodes = [((at_[0] - 1) * side + (at_[1] - 1), at_[2]) for at_ in rm["cells"] if len(at_) == 3]
                 units = [(kind, index) for kind, index in rm["units"]]
-                why = derive(rm["tag"], grid, cand, pattern, rm["numbers"], units, taken)
+                if rm["tag"] in ("xxc", "xxyc", "xaic"):
+                    why = derive_chain(rm["tag"], grid, cand, nodes, taken)
+                else:
+                    why = derive(rm["tag"], grid, cand, pattern, rm["numbers"], units, taken)
                 if why:
                     errors.append(at + ": %s: %s" % (rm["tag"], why))
             for r, c, n in taken:
