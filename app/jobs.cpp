@@ -145,6 +145,7 @@ void beginRecord(QuestionRecord& r) {
     clearRecord(r);
     r.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     r.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    r.withTechnique = extendedLadder;
 }
 
 // The error record of a question that an error stopped (/K); with

@@ -43,7 +43,7 @@ FILE* openRecordOutput(bool withSeed) {
     recordOut = fdopen(fd, "w");
     if (!recordOut) openFailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) openFailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, recordFormat, withSeed);
+    writeRecordHeader(recordOut, recordFormat, withSeed, extendedLadder);
     return recordOut;
 }
 

@@ -61,6 +61,7 @@ void beginRecord() {
     // Chains and steps are gathered only for JSON, the format that prints them.
     record.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     record.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    record.withTechnique = extendedLadder;
 }
 
 void endRecord() {

@@ -119,6 +119,7 @@ struct Outcome {
     int result;        // of the question: srSolved .. srTimeout (a redundancy check's time-out included)
     int ordinary;      // of the ordinary solve, before any redundancy check
     Level level;       // of a solved question (Level::None otherwise, or without the full ladder)
+    int technique;     // with /X: the hardest method of the extended ladder used (MethodId; mdNone for none)
     long trials;       // trials of the trial search (redundancy check included)
     int answerCheck;   // how a solved answer is known to be the only one (auDeduced .. auUnknown)
     uint8_t board[kMaxCells];   // the answer; the board as far as it got; the first board of a vague question

@@ -45,6 +45,7 @@ void noteOrdinary(Solver& s, const Board& b, int result) {
     o.ordinary = result;
     o.answerCheck = s.answerCheck;
     o.level = result == srSolved ? solveLevel(b.levelBits) : Level::None;
+    o.technique = result == srSolved ? s.hardestExtended : mdNone;
     if (result == srSolved || result == srUnfinished) {
         for (int i = 0; i < s.geo->cells; ++i) o.board[i] = static_cast<uint8_t>(b.cells[i].num);
         o.hasBoard = true;

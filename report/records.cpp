@@ -298,14 +298,17 @@ void clearRecord(QuestionRecord& r) {
     r.outcome = nullptr;
     r.withSeed = false;
     r.seed = 0;
+    r.withTechnique = false;
+    r.technique = nullptr;
 }
 
-void writeRecordHeader(FILE* out, char format, bool withSeed) {
+void writeRecordHeader(FILE* out, char format, bool withSeed, bool withTechnique) {
     if (format != 'c') return;
     for (size_t i = 0; i < sizeof kFieldNames / sizeof kFieldNames[0]; ++i) {
         if (i) std::fputc(',', out);
         std::fputs(kFieldNames[i], out);
     }
+    if (withTechnique) std::fputs(",technique", out);
     if (withSeed) std::fputs(",seed", out);
     std::fputs("\r\n", out);
 }
@@ -345,6 +348,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
         csvText(t, r.message);
         putChar(t, ',');
         milliseconds(t, r.ms);
+        if (r.withTechnique) {
+            putChar(t, ',');
+            csvText(t, r.technique);
+        }
         if (r.withSeed) {
             putChar(t, ',');
             putUnsigned(t, r.seed);
@@ -383,6 +390,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonText(t, orNull(r.message));
     putText(t, ",\"ms\":");
     milliseconds(t, r.ms);
+    if (r.withTechnique) {
+        putText(t, ",\"technique\":");
+        jsonText(t, orNull(r.technique));
+    }
     // A string: readers that take every JSON number as a double would round
     // a 64-bit seed.
     if (r.withSeed) {
@@ -492,6 +503,7 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, b
     if (o.hasSecond) outcomeOneLine(o.second, g.cells, r.alternative);
     if (ordinary == srSolved) {
         r.level = levelWord(o.level);
+        if (o.technique != mdNone) r.technique = methodOf(o.technique).name;
         if (withRedundancy) {
             r.redundancyLevel = o.listed != 0 ? o.deepestLevel : 0;
             r.redundancyListed = o.listed;

@@ -160,6 +160,15 @@ const char jpRemoveRectangle4[] = "ユニークレクタングル タイプ4 {nu
 const char jpNameBugPlusOne[] = "BUG+1";
 const char jpWhyBugPlusOne[] = "候補が三つのマス一つを除き、すべての空きマスの候補が二つのとき、そのマスの区画に三回現れるナンバーがなければ解はないか二つになるので、そのマスの他の候補を消す";
 const char jpRemoveBugPlusOne[] = "BUG+1 により {cells} は {numbers}、{removed} を削除";
+const char jpNameXChain[] = "Xチェーン";
+const char jpWhyXChain[] = "一つのナンバーについて、区画に二か所しかない強いリンクと、互いに見える二か所の弱いリンクを交互につないだ鎖の両端のどちらかにナンバーが入るので、両端から見えるマスからナンバーを消す";
+const char jpRemoveXChain[] = "Xチェーン {numbers}：{chain} により、{removed} を削除";
+const char jpNameXYChain[] = "XYチェーン";
+const char jpWhyXYChain[] = "候補が二つのマスを、隣どうしが互いに見えて同じナンバーを持つようにつないだ鎖で、最初が z でなければ最後が z になるので、両端から見えるマスから z を消す";
+const char jpRemoveXYChain[] = "XYチェーン {numbers}：{chain} により、{removed} を削除";
+const char jpNameAic[] = "交互推論チェーン";
+const char jpWhyAic[] = "強いリンク（どちらかが入る）と弱いリンク（両方は入らない）を交互につないだ候補の鎖で、最初か最後の候補が入るので、その両方と両立しない候補を消す";
+const char jpRemoveAic[] = "交互推論チェーン：{chain} により、{removed} を削除";
 const char jpRemovedFrom[] = "{cells} から {n}";
 const char jpCellsAnd[] = " と ";
 const char jpListComma[] = "、";
@@ -209,6 +218,7 @@ const char* const jpTable[] = {
     jpWhyWWing, jpRemoveWWing, jpNameRectangle1, jpWhyRectangle1, jpRemoveRectangle1, jpNameRectangle2,
     jpWhyRectangle2, jpRemoveRectangle2, jpNameRectangle4, jpWhyRectangle4, jpRemoveRectangle4,
     jpNameBugPlusOne, jpWhyBugPlusOne, jpRemoveBugPlusOne,
+    jpNameXChain, jpWhyXChain, jpRemoveXChain, jpNameXYChain, jpWhyXYChain, jpRemoveXYChain, jpNameAic, jpWhyAic, jpRemoveAic,
     nullptr,
 };
 
