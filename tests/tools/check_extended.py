@@ -15,7 +15,8 @@ unit, a wing's cells have the candidates the wing needs and every cell
 that loses a candidate sees the cells it must see. It checks as well that
 no removal takes the true answer's number, that every placement is the
 true answer's, and that the candidates replayed agree with the candidates
-that each step reports. Prints "N passed, N failed" (questions) and the
+that each step reports. A question with more than one completion must end
+vague, as without /X. Prints "N passed, N failed" (questions) and the
 number of extended removals seen; exits 1 on any failure.
 """
 import json
@@ -50,6 +51,13 @@ class Grid:
         self.cols = [[r * s + c for r in range(s)] for c in range(s)]
         self.boxes = [[((b // n) * n + i) * s + (b % n) * n + j for i in range(n) for j in range(n)] for b in range(s)]
         self.units = {"row": self.rows, "column": self.cols, "box": self.boxes}
+        self.peers = []
+        for i in range(s * s):
+            r, c = divmod(i, s)
+            seen = set(self.rows[r]) | set(self.cols[c]) | set(self.boxes[(r // n) * n + c // n])
+            seen.discard(i)
+            self.peers.append(seen)
+        self.units_of = [[u for u in self.all_units() if i in u] for i in range(s * s)]
 
     def rc(self, i):
         return divmod(i, self.side)
@@ -59,10 +67,7 @@ class Grid:
         return (r // self.n) * self.n + c // self.n
 
     def sees(self, a, b):
-        if a == b:
-            return False
-        (ra, ca), (rb, cb) = self.rc(a), self.rc(b)
-        return ra == rb or ca == cb or self.box(a) == self.box(b)
+        return b in self.peers[a]
 
     def all_units(self):
         return self.rows + self.cols + self.boxes
@@ -76,8 +81,8 @@ def strong(grid, cand, a, b, d):
     """a and b are the only places of d in a unit they share."""
     if a == b:
         return False
-    for unit in grid.all_units():
-        if a in unit and b in unit and set(places(cand, unit, d)) == {a, b}:
+    for unit in grid.units_of[a]:
+        if b in unit and set(places(cand, unit, d)) == {a, b}:
             return True
     return False
 
@@ -85,7 +90,7 @@ def strong(grid, cand, a, b, d):
 def derive(tag, grid, cand, pattern, numbers, units, removed):
     """Why the removal does not follow, or None when it does."""
     side = grid.side
-    seen_by = lambda cells: [i for i in range(side * side) if all(grid.sees(i, p) for p in cells)]
+    seen_by = lambda cells: [i for i in grid.peers[cells[0]] if all(grid.sees(i, p) for p in cells[1:])]
     if tag[:2] in ("x2", "x3", "x4"):
         size = int(tag[1])
         if len(numbers) != 1:
@@ -306,9 +311,8 @@ def check_record(rec, answer, grid, errors, counts):
     cand = [set() if board[i] else set(range(1, side + 1)) for i in range(cells)]
     for i in range(cells):
         if board[i]:
-            for p in range(cells):
-                if grid.sees(i, p):
-                    cand[p].discard(board[i])
+            for p in grid.peers[i]:
+                cand[p].discard(board[i])
     where = "question %d" % rec["index"]
     for k, step in enumerate(rec.get("steps", [])):
         row, col, num, _level, tag, _reason, _proof, removals, logged = step
@@ -343,9 +347,8 @@ def check_record(rec, answer, grid, errors, counts):
             errors.append(at + ": not the answer's number")
         board[cell] = num
         cand[cell] = set()
-        for p in range(cells):
-            if grid.sees(cell, p):
-                cand[p].discard(num)
+        for p in grid.peers[cell]:
+            cand[p].discard(num)
         if len(errors) > 5:
             return
 
@@ -383,9 +386,20 @@ def main():
         if not line.startswith("{"):
             continue
         rec = json.loads(line)
-        if rec["result"] != "solved" or rec["index"] > len(chosen):
+        if rec["index"] > len(chosen):
             continue
         parts = truth[chosen[rec["index"] - 1]]
+        if parts[3] != "1":
+            # More than one completion: the extended ladder (its uniqueness
+            # patterns above all) must not make the question look solved.
+            if rec["result"] in ("vague", "timeout"):
+                passed += 1
+            else:
+                failed += 1
+                print(os.path.basename(path) + ": question %d with %s completions is %s" % (rec["index"], parts[3], rec["result"]))
+            continue
+        if rec["result"] != "solved":
+            continue
         grid = Grid({9: 3, 16: 4, 25: 5}[int(parts[1])])
         answer = [value(ch) for ch in parts[4]]
         errors = []
