@@ -125,7 +125,8 @@ bool fishOf(const Board& b, int size, int baseKind, uint32_t bit, Removal& r) {
             if (r.count > 0) {
                 for (int i = 0; i < size; ++i) {
                     const int u = lines[pick[i]];
-                    for (uint32_t m = places[u]; m; m &= m - 1) addProofCell(r.proof, g.unit[baseKind * side + u][__builtin_ctz(m)]);
+                    for (uint32_t m = places[u]; m; m &= m - 1)
+                        addProofCell(r.proof, g.unit[baseKind * side + u][__builtin_ctz(m)]);
                 }
                 return true;
             }
@@ -453,7 +454,7 @@ static bool findRectangleIn(const Board& b, int type, Removal& r) {
                         }
                     }
                 }
-                }
+            }
     return false;
 }
 

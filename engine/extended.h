@@ -1,10 +1,11 @@
 // The extended ladder (/X): the standard named techniques that come after
 // the pairs and reductions and before the trial search. Fish (X-Wing,
 // Swordfish, Jellyfish), single-number patterns (Skyscraper, 2-String Kite,
-// Empty Rectangle), wings (XY-Wing, XYZ-Wing, W-Wing), and the uniqueness
+// Empty Rectangle), wings (XY-Wing, XYZ-Wing, W-Wing), the uniqueness
 // patterns (Unique Rectangle types 1, 2, 4, BUG+1; only once the board is
-// known to have one completion). Every finder works on any size and returns a Removal with its
-// proof: the pattern's cells and numbers.
+// known to have one completion) and chains (X-Chain, XY-Chain, alternating
+// inference chain). Every finder works on any size and returns a Removal
+// with its proof: the pattern's cells and numbers.
 #pragma once
 
 #include "engine/board.h"
