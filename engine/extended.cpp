@@ -401,10 +401,15 @@ static bool findRectangleIn(const Board& b, int type, Removal& r) {
                     uint32_t common = g.full;
                     for (int cell : corner) common &= b.cells[cell].num == 0 ? b.cells[cell].cmask : 0;
                     if (countBits(common) < 2) continue;
-                    for (uint32_t mx = common; mx; mx &= mx - 1) {
-                        const uint32_t x = mx & (0u - mx);
-                        for (uint32_t my = mx & (mx - 1); my; my &= my - 1) {
-                            const uint32_t y = my & (0u - my), pair = x | y;
+                    // The pair is the whole of two corners (the floors) at least.
+                    for (int f = 0; f < 3; ++f) {
+                        const uint32_t pair = b.cells[corner[f]].cmask;
+                        if (countBits(pair) != 2 || (pair & ~common)) continue;
+                        bool tried = false;
+                        for (int e = 0; e < f; ++e) tried = tried || b.cells[corner[e]].cmask == pair;
+                        if (tried) continue;
+                        const uint32_t x = pair & (0u - pair), y = pair & ~x;
+                        {
                             int floors = 0, roof[4], roofs = 0;
                             for (int cell : corner) {
                                 if (b.cells[cell].cmask == pair) ++floors;
@@ -623,9 +628,12 @@ bool searchChains(ChainSearch& s, MethodId method, Removal& r) {
                 count = strongLinks(s, cell, k, next);
             } else {
                 // Weak links: the number in the cell's peers, the cell's other numbers.
-                for (int p = 0; p < g.peerCount; ++p) {
-                    const int peer = g.peers[cell][p];
-                    if (open(b, peer, numBit[k]) && hasStrongLink(s, peer, k)) next[count++] = nodeOf(side, peer, k);
+                for (int j = 0; j < 3; ++j) {
+                    const int u = g.cellUnits[cell][j];
+                    for (uint32_t m = placeTable.at[u][k]; m; m &= m - 1) {
+                        const int peer = g.unit[u][__builtin_ctz(m)];
+                        if (peer != cell && hasStrongLink(s, peer, k)) next[count++] = nodeOf(side, peer, k);
+                    }
                 }
                 if (s.kind == chainAlternating)
                     for (uint32_t m = b.cells[cell].cmask & ~numBit[k]; m; m &= m - 1)
@@ -640,12 +648,20 @@ bool searchChains(ChainSearch& s, MethodId method, Removal& r) {
                 touched[touchedCount++] = to;
                 // A holding end four nodes or more from the start.
                 if (!(to & 1) || s.depth[to] < 4) continue;
+                // What the ends take comes first (most ends take nothing),
+                // then the chain itself, whose own nodes are kept.
+                r.count = 0;
+                chainTakes(s, origin, next[i], nullptr, 0, r);
+                if (r.count == 0) continue;
                 int chain[kMaxChainNodes];
                 const int length = chainNodes(s, to, chain);
                 if (length == 0) continue;
-                start(r, method, ukNone, 0, ukNone, 0, 0);
+                r.count = 0;
                 chainTakes(s, origin, next[i], chain, length, r);
                 if (r.count == 0) continue;
+                r.method = method;
+                r.code = methodOf(method).code;
+                r.proof = makeProof(ukNone, 0, ukNone, 0, 0);
                 for (int j = 0; j < length; ++j) {
                     r.proof.cells[j] = static_cast<int16_t>(chain[j] / side);
                     r.proof.cellNumbers[j] = static_cast<int8_t>(chain[j] % side + 1);
