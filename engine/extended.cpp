@@ -761,9 +761,14 @@ bool provedUnique(const Board& b) {
 }  // namespace
 
 int extendedStep(Board& b) {
-    if (b.trialDepth != 0) return 0;
+    // The main Board, and a trial Board only while the trial search follows
+    // the counted completion (its one branch per level then goes as far as
+    // the main Board's ladder would); the uniqueness patterns on the main
+    // Board alone.
+    const bool mainBoard = b.trialDepth == 0;
+    if (!mainBoard && !b.solver->filterOn) return 0;
     Removal r;
-    if (!withPlaces(b, [&] { return firstRemoval(b, -1, r); })) return 0;
-    if (r.method > b.solver->hardestExtended) b.solver->hardestExtended = r.method;
+    if (!withPlaces(b, [&] { return firstRemoval(b, mainBoard ? -1 : 0, r); })) return 0;
+    if (mainBoard && r.method > b.solver->hardestExtended) b.solver->hardestExtended = r.method;
     return removeCandidates(b, r) == -1 ? -1 : 1;
 }

@@ -38,7 +38,7 @@ bool findAic(const Board& b, Removal& r);
 // uniqueness patterns only when unique is set. False when none.
 bool findExtended(const Board& b, bool unique, Removal& r);
 
-// The extended rung of the ladder on the main Board (a trial Board has
-// none): applies the first removal found; 1 progress, 0 nothing, -1 a
-// contradiction.
+// The extended rung of the ladder on the main Board (and on a trial Board
+// while the trial search follows the counted completion): applies the first
+// removal found; 1 progress, 0 nothing, -1 a contradiction.
 int extendedStep(Board& b);

@@ -398,11 +398,11 @@ def main():
                 failed += 1
                 print(os.path.basename(path) + ": question %d with %s completions is %s" % (rec["index"], parts[3], rec["result"]))
             continue
+        errors = []
         if rec["result"] != "solved":
-            continue
+            errors.append("question %d with one completion is %s" % (rec["index"], rec["result"]))
         grid = Grid({9: 3, 16: 4, 25: 5}[int(parts[1])])
         answer = [value(ch) for ch in parts[4]]
-        errors = []
         check_record(rec, answer, grid, errors, counts)
         if errors:
             failed += 1
