@@ -355,17 +355,17 @@ def check_record(rec, answer, grid, errors, counts):
 
 def main():
     vok, path = sys.argv[1], sys.argv[2]
-    spec = sys.argv[3] if len(sys.argv) > 3 and not sys.argv[3].startswith("/") else ""
+    sample = sys.argv[3] if len(sys.argv) > 3 and not sys.argv[3].startswith("/") else ""
     extra = [a for a in sys.argv[3:] if a.startswith("/")]
     truth = truth_of(path)
     with open(path) as f:
         lines = [l for l in f if l.strip() and not l.lstrip().startswith("#")]
     one_line = lines and len(lines[0].split()[0]) >= 81
-    if spec.startswith("every:"):
-        step = int(spec[6:])
+    if sample.startswith("every:"):
+        step = int(sample[6:])
         chosen = list(range(0, len(truth), step))
-    elif spec:
-        chosen = list(range(min(int(spec), len(truth))))
+    elif sample:
+        chosen = list(range(min(int(sample), len(truth))))
     else:
         chosen = list(range(len(truth)))
     source = path
