@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Replays the removals of `vok /Oj /P /X` and re-derives each one, independently.
 
-usage: check_extended.py VOK QUESTIONS.txt [LIMIT] [extra vok options]
+usage: check_extended.py VOK QUESTIONS.txt [LIMIT | every:N] [extra vok options]
 
 Runs vok with /X on the first LIMIT questions (or, with LIMIT as "every:N",
 on every N-th question) and, for every solved one, keeps the candidates of
