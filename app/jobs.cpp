@@ -146,6 +146,7 @@ void beginRecord(QuestionRecord& r, const RunSettings& settings) {
     clearRecord(r);
     r.withRedundancy = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     r.withSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
+    r.withTechnique = settings.extendedLadder;
 }
 
 // The error record of a question that an error stopped (/K); with
@@ -507,6 +508,7 @@ Worker* newWorker(Pool* pool) {
     w->outcome.wantChains = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     w->solver.outcome = &w->outcome;
     w->solver.explain = settings.explainSteps;
+    w->solver.extended = settings.extendedLadder;
     return w;
 }
 

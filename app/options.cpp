@@ -197,6 +197,11 @@ void option(RunSettings& settings, const char* arg) {
         settings.flags |= rfFullLadder;
         settings.explainSteps = true;
         break;
+    case 'X':
+        // /X and nothing after it.
+        if (*rest) undefinedOption(arg);
+        settings.extendedLadder = true;
+        break;
     case 'J': {
         // /Jn: n threads; /J, /J0 (or less): one per online processor.
         long n = numberAt(rest);

@@ -53,6 +53,9 @@ struct RunSettings {
     int jobThreads = 1;
     // /E: each step as one line with its reason instead of a board (implies /P).
     bool explainSteps = false;
+    // /X: the extended ladder (fish, wings, uniqueness patterns, chains) runs
+    // before the trial search.
+    bool extendedLadder = false;
     // Record format (/Oc, /Oj): 0 for the boards, 'c' for CSV, 'j' for JSON Lines.
     char recordFormat = 0;
     // /Wgrid: the person's own numbers on the question, in the one-line form

@@ -7,7 +7,7 @@
 // alone, sends everything else that the run prints nowhere (/dev/null),
 // writes the header of format ('c' or 'j'; CSV's with a seed field for
 // generated questions), and returns the record stream.
-FILE* openRecordOutput(char format, bool withSeed = false);
+FILE* openRecordOutput(char format, bool withSeed = false, bool withTechnique = false);
 // Closes the record stream, if one is open (for a harness that runs the
 // program many times in one process).
 void closeRecordOutput();

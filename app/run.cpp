@@ -61,6 +61,7 @@ void beginRecord(const RunSettings& settings) {
     // Chains and steps are gathered only for JSON, the format that prints them.
     record.withRedundancy = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     record.withSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
+    record.withTechnique = settings.extendedLadder;
 }
 
 void endRecord(const RunSettings& settings) {
@@ -210,7 +211,7 @@ int solveFile(const char* fileName, RunSettings& settings) {
     const char recordFormat = settings.recordFormat;
     if (recordFormat) {
         settings.flags &= ~rfEcho;
-        recordOut = openRecordOutput(recordFormat);
+        recordOut = openRecordOutput(recordFormat, false, settings.extendedLadder);
     }
 
     // The command line's solver, sized for each question as it is read.
@@ -224,6 +225,7 @@ int solveFile(const char* fileName, RunSettings& settings) {
     outcome.wantChains = recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     solver.outcome = &outcome;
     solver.explain = settings.explainSteps;
+    solver.extended = settings.extendedLadder;
     if (recordFormat) solver.out = nullptr;
 
     // The file's reading (its state is large: not on the stack).

@@ -117,6 +117,7 @@ int initBoard(Solver& s, int flags, int* question, Board& b) {
         if (!(flags & sfQuietSteps)) b.flags |= bfPilot;
     }
     if (flags & sfRedundancy) b.flags |= bfRedundancy;
+    if (s.extended) b.flags |= bfExtended;
     if (placeGivens(g, question, b)) return b.givenCount < s.minimumGivens ? ibTooFewGivens : ibReady;
     for (int i = 0; i < g.cells; ++i) {
         b.cells[i].cmask = g.full;

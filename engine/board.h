@@ -24,6 +24,8 @@ const uint32_t bfTimeout = 0x4000;
 const uint32_t bfWatched = 0x0400;
 // A trial copy whose deductions are recorded as a chain (engine/chain.h).
 const uint32_t bfChain = 0x8000;
+// The extended ladder (/X) runs on this Board.
+const uint32_t bfExtended = 0x10000;
 
 
 struct Cell {

@@ -30,6 +30,27 @@ enum MethodId : int8_t {
     mdPairBox,        // "m6b"
     mdTrial,          // "m9": a placement on a trial Board
     mdTrialSearch,    // "m9:%2d": the main Board's placement after a trial search
+    // The extended ladder (/X), climbed after the pairs and before the
+    // trial search, in this order.
+    mdXWingRow,       // "x2r": X-Wing on two rows
+    mdXWingCol,       // "x2c"
+    mdSwordfishRow,   // "x3r"
+    mdSwordfishCol,   // "x3c"
+    mdJellyfishRow,   // "x4r"
+    mdJellyfishCol,   // "x4c"
+    mdSkyscraper,     // "xsky"
+    mdKite,           // "xkite"
+    mdEmptyRectangle, // "xer"
+    mdXYWing,         // "xyw"
+    mdXYZWing,        // "xyzw"
+    mdWWing,          // "xww"
+    mdRectangle1,     // "xur1": Unique Rectangle type 1
+    mdRectangle2,     // "xur2"
+    mdRectangle4,     // "xur4"
+    mdBugPlusOne,     // "xbug"
+    mdXChain,         // "xxc"
+    mdXYChain,        // "xxyc"
+    mdAic,            // "xaic": alternating inference chain
     mdCount
 };
 
@@ -41,6 +62,7 @@ enum Rung : int8_t {
     rgCandidates,   // m3: hidden singles, box/line reductions (then m4)
     rgSingle,       // m4: a cell with one candidate left
     rgPairs,        // m6: naked pairs (then m4)
+    rgExtended,     // the extended ladder (/X): fish, wings, uniqueness patterns
     rgTrial,        // m9: the trial search
 };
 

@@ -34,6 +34,7 @@ void clearOutcome(Outcome& o) {
     o.result = 0;
     o.ordinary = 0;
     o.level = Level::None;
+    o.technique = mdNone;
     o.trials = 0;
     o.answerCheck = auDeduced;
     o.hasBoard = false;

@@ -29,6 +29,8 @@ struct Proof {
     uint32_t numbers;
     int16_t cellCount;
     int16_t cells[kMaxProofCells];
+    // A chain's nodes: the candidate each cell stands for (0 for a plain cell).
+    int8_t cellNumbers[kMaxProofCells];
 };
 
 // One application of a removal method on the main Board: the method, its
@@ -159,6 +161,7 @@ struct Outcome {
     int result;        // of the question: srSolved .. srTimeout (a redundancy check's time-out included)
     int ordinary;      // of the ordinary solve, before any redundancy check
     Level level;       // of a solved question (Level::None otherwise, or without the full ladder)
+    int technique;     // with /X: the hardest method of the extended ladder used (MethodId; mdNone for none)
     long trials;       // trials of the trial search (redundancy check included)
     int answerCheck;   // how a solved answer is known to be the only one (auDeduced .. auUnknown)
     uint8_t board[kMaxCells];   // the answer; the board as far as it got; the first board of a vague question

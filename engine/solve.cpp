@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "count/count.h"
+#include "engine/extended.h"
 #include "engine/methods.h"
 #include "engine/solver.h"
 #include "engine/show.h"
@@ -46,6 +47,7 @@ void noteOrdinary(Solver& s, const Board& b, int result) {
     o.ordinary = result;
     o.answerCheck = s.answerCheck;
     o.level = result == srSolved ? solveLevel(b.levelBits) : Level::None;
+    o.technique = result == srSolved ? s.hardestExtended : mdNone;
     if (result == srSolved || result == srUnfinished) {
         for (int i = 0; i < s.geo->cells; ++i) o.board[i] = static_cast<uint8_t>(b.cells[i].num);
         o.hasBoard = true;
@@ -118,6 +120,8 @@ int solveOne(Solver& s, int flags, int* question, Board& b) {
     }
     beginGuesses(s);
     s.answerCheck = auDeduced;
+    s.extendedUnique = 0;
+    s.hardestExtended = mdNone;
     int result = solveBoard(b);
     if (result == srSolved) result = proveAnswer(b);
     if ((b.flags & (bfVague | bfTimeout)) || (flags & sfQuietResult)) return result;
@@ -138,6 +142,7 @@ struct LadderRung {
     Rung rung;
     int (*find)(Board&);
     bool fullLadderOnly;  // only on a Board with the full ladder
+    bool extendedOnly;    // only on a Board with the extended ladder (/X)
     bool repeat;          // called again while it places, then the ladder goes on down
     bool singleAfter;     // progress is followed by one single-candidate placement
 };
@@ -146,20 +151,23 @@ struct LadderRung {
 // cycle at the top again. The trial search follows when a cycle changes
 // nothing.
 constexpr LadderRung kLadder[] = {
-    {rgLastCell, m1, true, true, false},
-    {rgLineMask, lineMaskSingles, true, false, false},
-    {rgCandidates, m3Step, false, false, false},
-    {rgSingle, m4, false, false, false},
-    {rgPairs, m6, false, false, true},
+    {rgLastCell, m1, true, false, true, false},
+    {rgLineMask, lineMaskSingles, true, false, false, false},
+    {rgCandidates, m3Step, false, false, false, false},
+    {rgSingle, m4, false, false, false, false},
+    {rgPairs, m6, false, false, false, true},
+    {rgExtended, extendedStep, false, true, false, false},
 };
 
 // One cycle of the ladder: 1 when a rung made progress (the next cycle
-// starts), 0 when none did, -1 on a contradiction.
+// starts), 2 when the extended rung did, 0 when none did, -1 on a
+// contradiction.
 inline int climbLadder(Board& b) {
     const bool full = (b.flags & bfFullLadder) != 0;
 #pragma GCC unroll 8
     for (const LadderRung& r : kLadder) {
         if (r.fullLadderOnly && !full) continue;
+        if (r.extendedOnly && !(b.flags & bfExtended)) continue;
         int rc;
         if (r.repeat) {
             while ((rc = r.find(b)) != 0)
@@ -170,7 +178,7 @@ inline int climbLadder(Board& b) {
         if (rc == -1) return -1;
         if (rc == 1) {
             if (r.singleAfter && m4(b) == -1) return -1;
-            return 1;
+            return r.extendedOnly ? 2 : 1;
         }
     }
     return 0;
@@ -189,6 +197,12 @@ int solveBoard(Board& b) {
         const int rc = climbLadder(b);
         if (rc == -1) return srConflict;
         if (rc == 1) continue;
+        // Each extended removal takes at least one candidate, so they end:
+        // they do not count against the Board's cycles.
+        if (rc == 2) {
+            --cycle;
+            continue;
+        }
         if (b.seq == cells) break;
         if (b.seq != start) continue;
         const int trial = m9(b);

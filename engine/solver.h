@@ -74,6 +74,7 @@ struct Solver {
     // generator, which tested the question's uniqueness just before); the
     // trial search then takes it in place of its own count. Null: unknown.
     const int* knownAnswer;
+    bool extended;         // the extended ladder runs on the main Board (/X)
 
     // Called after every placement and removal on a Board of this solve,
     // trial Boards included, when set (the check of the Board's invariants).
@@ -110,6 +111,12 @@ struct Solver {
     int deepestLevel;
     int listedCount;
     int redundancyDepth;
+
+    // The extended ladder in the latest solve: whether its main Board has
+    // one completion (0 not counted yet, 1 one, -1 not shown), and the
+    // hardest of its methods used (mdNone for none).
+    int extendedUnique;
+    int hardestExtended;
 
     // How the latest solve's answer is known to be the only one.
     int answerCheck;

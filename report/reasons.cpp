@@ -40,6 +40,7 @@ struct Fields {
     const char* assumed = "";
     const char* notNumber = "";
     const char* reason = "";
+    const char* chain = "";
 };
 
 // The field named by open .. close (the braces excluded), or null.
@@ -51,7 +52,7 @@ const char* textField(const char* name, size_t len, const Fields& f) {
     static const Named kNamed[] = {{"unit", &Fields::unit},   {"drop", &Fields::drop},   {"numbers", &Fields::numbers},
                                    {"cells", &Fields::cells}, {"unit2", &Fields::unit2}, {"removed", &Fields::removed},
                                    {"cell", &Fields::cell},   {"assumed", &Fields::assumed}, {"not", &Fields::notNumber},
-                                   {"reason", &Fields::reason}};
+                                   {"reason", &Fields::reason}, {"chain", &Fields::chain}};
     for (const Named& n : kNamed)
         if (std::strlen(n.name) == len && std::strncmp(name, n.name, len) == 0) return f.*n.field;
     return nullptr;
@@ -202,7 +203,19 @@ void removalLine(const OutcomeRemoval& r, int side, bool japanese, bool utf8, ch
             fill(rm, japanese ? pick(jpRemovedFrom, utf8) : "{n} from {cells}", g);
         }
     }
+    // A chain's nodes, "r1c4(5)", joined by " = " for a strong link and " - "
+    // for a weak one, strong first.
+    char chain[768] = "";
+    Text ch{chain, sizeof chain, 0};
+    for (int i = 0; i < p.cellCount && p.cellNumbers[i] != 0; ++i) {
+        if (i > 0) ch.add(i % 2 ? " = " : " - ");
+        cellName(ch, p.cells[i], side);
+        ch.add("(");
+        ch.add(p.cellNumbers[i]);
+        ch.add(")");
+    }
     Fields f{0, unit, 0, ""};
+    f.chain = chain;
     f.numbers = numbers;
     f.cells = cells;
     f.unit2 = unit2;

@@ -203,7 +203,7 @@ void putPlace(RecordText& t, bool comma, int cell, int side, int number) {
 }
 
 // A proof's members: "units" as [kind, index from 1], "numbers", "cells"
-// as [row, column] from 1.
+// as [row, column] from 1 ([row, column, number] for a chain's node).
 void putProofMembers(RecordText& t, const Proof& p, int side) {
     static const char* const kKinds[] = {"", "row", "column", "box", "cell"};
     putText(t, "\"units\":[");
@@ -222,7 +222,7 @@ void putProofMembers(RecordText& t, const Proof& p, int side) {
         first = false;
     }
     putText(t, "],\"cells\":[");
-    for (int i = 0; i < p.cellCount; ++i) putPlace(t, i > 0, p.cells[i], side, 0);
+    for (int i = 0; i < p.cellCount; ++i) putPlace(t, i > 0, p.cells[i], side, p.cellNumbers[i]);
     putChar(t, ']');
 }
 
@@ -397,14 +397,17 @@ void clearRecord(QuestionRecord& r) {
     r.outcome = nullptr;
     r.withSeed = false;
     r.seed = 0;
+    r.withTechnique = false;
+    r.technique = nullptr;
 }
 
-void writeRecordHeader(FILE* out, char format, bool withSeed) {
+void writeRecordHeader(FILE* out, char format, bool withSeed, bool withTechnique) {
     if (format != 'c') return;
     for (size_t i = 0; i < sizeof kFieldNames / sizeof kFieldNames[0]; ++i) {
         if (i) std::fputc(',', out);
         std::fputs(kFieldNames[i], out);
     }
+    if (withTechnique) std::fputs(",technique", out);
     if (withSeed) std::fputs(",seed", out);
     std::fputs("\r\n", out);
 }
@@ -444,6 +447,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
         csvText(t, r.message);
         putChar(t, ',');
         milliseconds(t, r.ms);
+        if (r.withTechnique) {
+            putChar(t, ',');
+            csvText(t, r.technique);
+        }
         if (r.withSeed) {
             putChar(t, ',');
             putUnsigned(t, r.seed);
@@ -482,6 +489,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonText(t, orNull(r.message));
     putText(t, ",\"ms\":");
     milliseconds(t, r.ms);
+    if (r.withTechnique) {
+        putText(t, ",\"technique\":");
+        jsonText(t, orNull(r.technique));
+    }
     // A string: readers that take every JSON number as a double would round
     // a 64-bit seed.
     if (r.withSeed) {
@@ -591,6 +602,7 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, b
     if (o.hasSecond) outcomeOneLine(o.second, g.cells, r.alternative);
     if (ordinary == srSolved) {
         r.level = levelWord(o.level);
+        if (o.technique != mdNone) r.technique = methodOf(o.technique).name;
         if (withRedundancy) {
             r.redundancyLevel = o.listed != 0 ? o.deepestLevel : 0;
             r.redundancyListed = o.listed;

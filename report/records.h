@@ -32,6 +32,8 @@ struct QuestionRecord {
     bool withSteps;        // JSON: a "steps" member with the outcome's steps (gathered only then)
     const Outcome* outcome;  // the solve's outcome (its chains and steps), or null
     bool withSeed;         // a generated question: a "seed" field after ms (a string in JSON)
+    bool withTechnique;    // /X: a "technique" field after ms, before any seed
+    const char* technique;  // the hardest method of the extended ladder used; null for none
     uint64_t seed;
 };
 
@@ -40,7 +42,7 @@ void clearRecord(QuestionRecord& r);
 
 // Writes what comes before the first record: the CSV header line (nothing
 // for JSON Lines). format is 'c' or 'j'.
-void writeRecordHeader(FILE* out, char format, bool withSeed = false);
+void writeRecordHeader(FILE* out, char format, bool withSeed = false, bool withTechnique = false);
 
 // Writes one record, ended by its line break (CRLF in CSV, LF in JSON).
 // False when the stream took less than the whole record (an error or a

@@ -164,10 +164,20 @@ void reportBoard(int kind, int row, int col, Board& b, int code, const char* tag
     printGrid(kind, row, col, b);
 
     switch (kind) {
-    case repAnswer:
-        uerrmsgto(out, "====== Success ======  %s%s !!", jpSuccess, "",
-                (b.flags & bfFullLadder) ? solveLevelWord(b.levelBits) : "");
+    case repAnswer: {
+        // With the extended ladder, the hardest of its methods used follows
+        // the level word in parentheses.
+        char level[160];
+        const char* word = (b.flags & bfFullLadder) ? solveLevelWord(b.levelBits) : "";
+        const Method& m = methodOf(b.solver->hardestExtended);
+        if ((b.flags & bfExtended) && m.tag && *word)
+            std::snprintf(level, sizeof level, "%s (%s)", word,
+                          japaneseMode ? (uisutf8() ? jpUtf8(m.nameJp) : m.nameJp) : m.name);
+        else
+            std::snprintf(level, sizeof level, "%s", word);
+        uerrmsgto(out, "====== Success ======  %s%s !!", jpSuccess, "", level);
         break;
+    }
     case repAlternative:
         uerrmsgto(out, " OR\n", jpOr);
         break;

@@ -111,6 +111,64 @@ const char jpWhyPairBox[] = "同じ二つの候補を持つブロックの二つ
 const char jpRemoveClaim[] = "ボックス・ライン削減：{unit} の {numbers} は {unit2} の中（{cells}）にしかないので、{removed} を削除";
 const char jpRemovePoint[] = "ポインティング：{unit} の {numbers} は {unit2} の中（{cells}）にしかないので、{removed} を削除";
 const char jpRemovePair[] = "ネイキッドペア {numbers}（{cells}）により、{removed} を削除";
+// The extended ladder (/X)
+const char jpNameXWingRow[] = "行のXウィング";
+const char jpWhyXWingRow[] = "二つの行でナンバーの置ける場所が同じ二つの列に限られるとき、その列の他のマスからナンバーを消す";
+const char jpRemoveXWingRow[] = "行のXウィング {numbers}（{cells}）により、{removed} を削除";
+const char jpNameXWingCol[] = "列のXウィング";
+const char jpWhyXWingCol[] = "二つの列でナンバーの置ける場所が同じ二つの行に限られるとき、その行の他のマスからナンバーを消す";
+const char jpRemoveXWingCol[] = "列のXウィング {numbers}（{cells}）により、{removed} を削除";
+const char jpNameSwordfishRow[] = "行のソードフィッシュ";
+const char jpWhySwordfishRow[] = "三つの行でナンバーの置ける場所が同じ三つの列に限られるとき、その列の他のマスからナンバーを消す";
+const char jpRemoveSwordfishRow[] = "行のソードフィッシュ {numbers}（{cells}）により、{removed} を削除";
+const char jpNameSwordfishCol[] = "列のソードフィッシュ";
+const char jpWhySwordfishCol[] = "三つの列でナンバーの置ける場所が同じ三つの行に限られるとき、その行の他のマスからナンバーを消す";
+const char jpRemoveSwordfishCol[] = "列のソードフィッシュ {numbers}（{cells}）により、{removed} を削除";
+const char jpNameJellyfishRow[] = "行のジェリーフィッシュ";
+const char jpWhyJellyfishRow[] = "四つの行でナンバーの置ける場所が同じ四つの列に限られるとき、その列の他のマスからナンバーを消す";
+const char jpRemoveJellyfishRow[] = "行のジェリーフィッシュ {numbers}（{cells}）により、{removed} を削除";
+const char jpNameJellyfishCol[] = "列のジェリーフィッシュ";
+const char jpWhyJellyfishCol[] = "四つの列でナンバーの置ける場所が同じ四つの行に限られるとき、その行の他のマスからナンバーを消す";
+const char jpRemoveJellyfishCol[] = "列のジェリーフィッシュ {numbers}（{cells}）により、{removed} を削除";
+const char jpNameSkyscraper[] = "スカイスクレイパー";
+const char jpWhySkyscraper[] = "ナンバーの置ける場所が二つずつの平行な二つの線で、片方の端どうしが同じ線にあるとき、もう片方の端の一方にナンバーが入るので、両方から見えるマスからナンバーを消す";
+const char jpRemoveSkyscraper[] = "スカイスクレイパー {numbers}（{cells}）により、{removed} を削除";
+const char jpNameKite[] = "2ストリングカイト";
+const char jpWhyKite[] = "ナンバーの置ける場所が二つずつの行と列で、片方の端どうしが同じブロックにあるとき、遠い端の一方にナンバーが入るので、両方から見えるマスからナンバーを消す";
+const char jpRemoveKite[] = "2ストリングカイト {numbers}（{cells}）により、{removed} を削除";
+const char jpNameEmptyRectangle[] = "エンプティレクタングル";
+const char jpWhyEmptyRectangle[] = "ブロックの中でナンバーの置ける場所が一つの行と一つの列に限られ、ナンバーを二か所にしか置けない線の片端がその行か列にあるとき、もう片端の線とブロックの線の交わるマスからナンバーを消す";
+const char jpRemoveEmptyRectangle[] = "{unit} のエンプティレクタングル {numbers} と {unit2}（{cells}）により、{removed} を削除";
+const char jpNameXYWing[] = "XYウィング";
+const char jpWhyXYWing[] = "候補 xy のマスが候補 xz と yz のマスから見えるとき、そのどちらかに z が入るので、両方から見えるマスから z を消す";
+const char jpRemoveXYWing[] = "XYウィング {numbers}（{cells}）により、{removed} を削除";
+const char jpNameXYZWing[] = "XYZウィング";
+const char jpWhyXYZWing[] = "候補 xyz のマスが候補 xz と yz のマスから見えるとき、三つのどれかに z が入るので、三つすべてから見えるマスから z を消す";
+const char jpRemoveXYZWing[] = "XYZウィング {numbers}（{cells}）により、{removed} を削除";
+const char jpNameWWing[] = "Wウィング";
+const char jpWhyWWing[] = "同じ候補 xy の二つのマスが、x を二か所にしか置けない線（その両端が一つずつを見る）でつながるとき、どちらかに y が入るので、両方から見えるマスから y を消す";
+const char jpRemoveWWing[] = "Wウィング {numbers}（{cells}、{unit} でつながる）により、{removed} を削除";
+const char jpNameRectangle1[] = "ユニークレクタングル タイプ1";
+const char jpWhyRectangle1[] = "二つのブロックにまたがる長方形の三つの角の候補が xy だけのとき、四つ目の角に x か y が入ると解が二つになるので、そこから x と y を消す";
+const char jpRemoveRectangle1[] = "ユニークレクタングル タイプ1 {numbers}（{cells}）により、{removed} を削除";
+const char jpNameRectangle2[] = "ユニークレクタングル タイプ2";
+const char jpWhyRectangle2[] = "二つのブロックにまたがる長方形の二つの角の候補が xy だけ、残る二つが xy と同じ z のとき、その二つのどちらかに z が入るので、両方から見えるマスから z を消す";
+const char jpRemoveRectangle2[] = "ユニークレクタングル タイプ2 {numbers}（{cells}）により、{removed} を削除";
+const char jpNameRectangle4[] = "ユニークレクタングル タイプ4";
+const char jpWhyRectangle4[] = "二つのブロックにまたがる長方形の二つの角の候補が xy だけで、残る二つを含む区画で x がその二つにしか置けないとき、どちらかが x なので、二つから y を消す";
+const char jpRemoveRectangle4[] = "ユニークレクタングル タイプ4 {numbers}（{cells}、{unit}）により、{removed} を削除";
+const char jpNameBugPlusOne[] = "BUG+1";
+const char jpWhyBugPlusOne[] = "候補が三つのマス一つを除き、すべての空きマスの候補が二つのとき、そのマスの区画に三回現れるナンバーがなければ解はないか二つになるので、そのマスの他の候補を消す";
+const char jpRemoveBugPlusOne[] = "BUG+1 により {cells} は {numbers}、{removed} を削除";
+const char jpNameXChain[] = "Xチェーン";
+const char jpWhyXChain[] = "一つのナンバーについて、区画に二か所しかない強いリンクと、互いに見える二か所の弱いリンクを交互につないだ鎖の両端のどちらかにナンバーが入るので、両端から見えるマスからナンバーを消す";
+const char jpRemoveXChain[] = "Xチェーン {numbers}：{chain} により、{removed} を削除";
+const char jpNameXYChain[] = "XYチェーン";
+const char jpWhyXYChain[] = "候補が二つのマスを、隣どうしが互いに見えて同じナンバーを持つようにつないだ鎖で、最初が z でなければ最後が z になるので、両端から見えるマスから z を消す";
+const char jpRemoveXYChain[] = "XYチェーン {numbers}：{chain} により、{removed} を削除";
+const char jpNameAic[] = "交互推論チェーン";
+const char jpWhyAic[] = "強いリンク（どちらかが入る）と弱いリンク（両方は入らない）を交互につないだ候補の鎖で、最初か最後の候補が入るので、その両方と両立しない候補を消す";
+const char jpRemoveAic[] = "交互推論チェーン：{chain} により、{removed} を削除";
 const char jpRemovedFrom[] = "{cells} から {n}";
 const char jpCellsAnd[] = " と ";
 const char jpListComma[] = "、";
@@ -162,6 +220,16 @@ const char* const jpTable[] = {
     jpNamePairBox, jpWhyPairBox, jpRemoveClaim, jpRemovePoint, jpRemovePair, jpRemovedFrom, jpCellsAnd, jpListComma,
     jpChainIf, jpChainPlace, jpChainNoCandidate, jpChainNoPlace, jpChainTrials, jpChainSo, jpChainCut, jpChainCutDeep, jpChainCutWide,
     jpHintWrong, jpHintComplete, jpHintNoCompletion, jpHintMany, jpHintUnknown, jpHintRefused,
+    jpNameXWingRow, jpWhyXWingRow, jpRemoveXWingRow, jpNameXWingCol, jpWhyXWingCol, jpRemoveXWingCol,
+    jpNameSwordfishRow, jpWhySwordfishRow, jpRemoveSwordfishRow, jpNameSwordfishCol, jpWhySwordfishCol,
+    jpRemoveSwordfishCol, jpNameJellyfishRow, jpWhyJellyfishRow, jpRemoveJellyfishRow, jpNameJellyfishCol,
+    jpWhyJellyfishCol, jpRemoveJellyfishCol, jpNameSkyscraper, jpWhySkyscraper, jpRemoveSkyscraper,
+    jpNameKite, jpWhyKite, jpRemoveKite, jpNameEmptyRectangle, jpWhyEmptyRectangle, jpRemoveEmptyRectangle,
+    jpNameXYWing, jpWhyXYWing, jpRemoveXYWing, jpNameXYZWing, jpWhyXYZWing, jpRemoveXYZWing, jpNameWWing,
+    jpWhyWWing, jpRemoveWWing, jpNameRectangle1, jpWhyRectangle1, jpRemoveRectangle1, jpNameRectangle2,
+    jpWhyRectangle2, jpRemoveRectangle2, jpNameRectangle4, jpWhyRectangle4, jpRemoveRectangle4,
+    jpNameBugPlusOne, jpWhyBugPlusOne, jpRemoveBugPlusOne,
+    jpNameXChain, jpWhyXChain, jpRemoveXChain, jpNameXYChain, jpWhyXYChain, jpRemoveXYChain, jpNameAic, jpWhyAic, jpRemoveAic,
     nullptr,
 };
 

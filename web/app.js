@@ -32,6 +32,7 @@ const state = {
   view: 'play',            // the board shows the person's position, or 'steps'
   selected: 0,
   least: DEFAULT_LEAST,    // /M: the least number of givens
+  extended: false,         // /X: the extended techniques before the trial search
   textRead: true,          // the text box reads as the question on the board
   solvedText: null,        // the text of the last solve, for its Japanese run
   record: null,            // the /Oj record of the last solve (English)
@@ -129,6 +130,12 @@ function leastArg() {
   return '/M' + state.least;
 }
 
+// The solve's options beyond the least givens: /X when the extended
+// techniques are switched on.
+function solveArgs() {
+  return state.extended ? [...SOLVE_ARGS, leastArg(), '/X'] : [...SOLVE_ARGS, leastArg()];
+}
+
 // ---- Actions ---------------------------------------------------------------
 
 async function withBusy(key, work) {
@@ -153,7 +160,8 @@ function isBoardLine(line) {
 
 function outcomeOf(record, jaRecord) {
   const message = (jaRecord && jaRecord.message) || record.message || '';
-  const level = record.level || '';
+  // With /X the hardest extended technique follows the level word.
+  const level = (record.level || '') + (record.level && record.technique ? ` (${record.technique})` : '');
   switch (record.result) {
     case 'solved': return { key: 'solved', params: { level } };
     case 'vague': return { key: 'vague' };
@@ -196,7 +204,7 @@ function solve() {
     state.fault = null;
     state.timings = { solve: null, redundant: null, check: null, hint: null };
     render();
-    const run = await runEngine([...SOLVE_ARGS, leastArg(), '/N9'], text);
+    const run = await runEngine([...solveArgs(), '/N9'], text);
     state.timings.solve = run.ms;
     const record = firstRecord(run);
     if (!record) {
@@ -225,7 +233,7 @@ async function explainInJapanese() {
   const record = state.record;
   state.busy = { key: 'explaining', since: performance.now() };
   render();
-  const run = await runEngine([...SOLVE_ARGS, leastArg(), '/Y9'], state.solvedText);
+  const run = await runEngine([...solveArgs(), '/Y9'], state.solvedText);
   const jaRecord = firstRecord(run);
   if (state.record === record && jaRecord) {
     state.jaRecord = jaRecord;
@@ -1078,7 +1086,7 @@ function renderControls() {
   const busy = !!state.busy;
   const record = state.record;
   const n = record ? record.steps.length : 0;
-  for (const id of ['solve', 'make', 'clear', 'check', 'hint', 'print', 'min-givens']) $(id).disabled = busy;
+  for (const id of ['solve', 'make', 'clear', 'check', 'hint', 'print', 'min-givens', 'extended']) $(id).disabled = busy;
   $('stop').disabled = !busy;
   $('first').disabled = !record || state.k === 0;
   $('back').disabled = !record || state.k === 0;
@@ -1179,6 +1187,10 @@ function start() {
       savePosition();
       render();
     }
+  });
+  $('extended').addEventListener('change', () => {
+    state.extended = $('extended').checked;
+    render();
   });
   $('min-givens').addEventListener('change', () => {
     const n = parseInt($('min-givens').value, 10);

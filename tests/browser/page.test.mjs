@@ -681,6 +681,19 @@ try {
     + ' (or the whole question is one line of 81, 256 or 625 characters).',
   'a text that is no question says so in plain words', error.text);
 
+  // The Extended techniques switch: the solve runs with /X, and the verdict
+  // names the hardest technique after the level, as the native run does.
+  const extendedNative = nativeRecord(hardest, [...SOLVE_ARGS, '/X', '/N9']).record;
+  await page.check('#extended');
+  const extended = await solveText(page, hardest);
+  check(extendedNative.technique && extended.result === 'solved'
+    && extended.text === `Solved. Level: ${extendedNative.level} (${extendedNative.technique}).`
+    && (await stepCount(page)).n === extendedNative.steps.length,
+  'Extended techniques solves with /X and names its hardest technique', `${extended.text} (${extendedNative.technique})`);
+  await page.uncheck('#extended');
+  const plain = await solveText(page, hardest);
+  check(plain.text === `Solved. Level: ${nativeAnswer.level}.`, 'switched off, the solve is the ordinary one again', plain.text);
+
   // Make a 9 x 9 question, remake it natively from the seed shown, solve it.
   await page.selectOption('#make-size', '3');
   await page.selectOption('#level', '2');

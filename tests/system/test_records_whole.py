@@ -123,17 +123,17 @@ def exhaustion_while_gathering(vok, big):
 
 
 def failing_malloc(vok, preload, big):
-    # Steps are 124 bytes each (with their proofs and the range of a trial
-    # step's chains), in a list of 64, then 128 (15,872 bytes): the 150
-    # givens of the question leave 106 placements. The removals of their
-    # proofs, 232 bytes each, come in a list of 64 first (14,848 bytes),
-    # asked for only while steps are gathered too. The chains are packed
+    # Steps are 156 bytes each (with their proofs, whose cells may be a
+    # chain's nodes with their numbers, and the range of a trial step's
+    # chains), in a list of 64, then 128 (19,968 bytes): the 150 givens of the question leave 106 placements. The
+    # removals of their proofs, 264 bytes each, come in a list of 64 first
+    # (16,896 bytes), asked for only while steps are gathered too. The chains are packed
     # (a length byte, then three bytes per removed given) in a list that
     # doubles from 1,024 bytes; /R2 lists 9,150 chains of two givens (7 bytes
     # each), so it passes 65,536 bytes. The range leaves room for the memory
     # manager's header before each block.
     env = dict(os.environ, LD_PRELOAD=preload)
-    cases = [("steps", "15872", ["/P", "/Oj"], [["/Oj"], ["/P", "/Oc"]]),
+    cases = [("steps", "19968", ["/P", "/Oj"], [["/Oj"], ["/P", "/Oc"]]),
              ("chains", "65536", ["/R2", "/Oj"], [["/R2", "/Oc"], ["/R1", "/Oj"]])]
     for what, size, args, fine in cases:
         env["VOK_TEST_FAIL_MALLOC"] = "%s-%d" % (size, int(size) + 64)
