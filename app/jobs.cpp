@@ -145,6 +145,7 @@ void beginRecord(QuestionRecord& r) {
     clearRecord(r);
     r.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     r.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    r.withRedundancyTrials = (runFlags & rfRedundancy) != 0;
 }
 
 // The error record of a question that an error stopped (/K); with
@@ -161,7 +162,8 @@ void errorRecord(QuestionRecord& r, const QuestionRecovery& recovery, bool while
         r.givens = 0;
         for (int i = 0; i < g.cells; ++i)
             if (job.question[i] != 0) ++r.givens;
-        r.trials = s->trialCount;
+        r.trials = solveTrials(*s);
+        r.redundancyTrials = checkTrials(*s);
         oneLineForm(job.question, job.edge, r.question);
     }
     std::snprintf(r.message, sizeof r.message, "%s", recovery.text);

@@ -32,7 +32,7 @@ namespace {
 FILE* recordOut = nullptr;
 }  // namespace
 
-FILE* openRecordOutput(bool withSeed) {
+FILE* openRecordOutput(bool withSeed, bool withRedundancyTrials) {
     std::fflush(stdout);
     // Standard output closed (or taken over by the question file, opened for
     // reading): the records cannot be written.
@@ -43,7 +43,7 @@ FILE* openRecordOutput(bool withSeed) {
     recordOut = fdopen(fd, "w");
     if (!recordOut) openFailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) openFailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, recordFormat, withSeed);
+    writeRecordHeader(recordOut, recordFormat, withSeed, withRedundancyTrials);
     return recordOut;
 }
 

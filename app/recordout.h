@@ -6,8 +6,9 @@
 // Record output (/Oc, /Oj): keeps the current standard output for records
 // alone, sends everything else that the run prints nowhere (/dev/null),
 // writes the header of recordFormat (CSV; with a seed field for generated
-// questions), and returns the record stream.
-FILE* openRecordOutput(bool withSeed = false);
+// questions, with the redundancy check's trials for a run with the check),
+// and returns the record stream.
+FILE* openRecordOutput(bool withSeed = false, bool withRedundancyTrials = false);
 // Closes the record stream, if one is open (for a harness that runs the
 // program many times in one process).
 void closeRecordOutput();

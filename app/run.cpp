@@ -61,6 +61,7 @@ void beginRecord() {
     // Chains and steps are gathered only for JSON, the format that prints them.
     record.withRedundancy = recordFormat == 'j' && (runFlags & rfRedundancy) != 0;
     record.withSteps = recordFormat == 'j' && (runFlags & rfQuietSteps) == 0;
+    record.withRedundancyTrials = (runFlags & rfRedundancy) != 0;
 }
 
 void endRecord() {
@@ -79,7 +80,8 @@ void errorRecord(bool whileReading, const ReaderState& reader) {
         const int edge = reader.questionBoxSize;
         record.size = edge * edge;
         record.givens = countGivens(geometryOf(edge), questionData);
-        record.trials = defaultSolver().trialCount;
+        record.trials = solveTrials(defaultSolver());
+        record.redundancyTrials = checkTrials(defaultSolver());
         oneLineForm(questionData, edge, record.question);
     }
     std::snprintf(record.message, sizeof record.message, "%s", recovery.text);
@@ -205,10 +207,12 @@ int solveFile(const char* fileName) {
     if (!(runFlags & rfFullLadder)) runFlags |= rfFullLadder | rfQuietSteps;
     runFlags |= static_cast<uint32_t>(redundancyDepth & sfDepthBits) << sfDepthShift;
     if (timeLimit == 0) timeLimit = kDefaultTimeLimit;
-    if (progressInterval == 0) progressInterval = kDefaultProgressInterval;
+    // Records are read by other programs: a progress line only when its
+    // interval was given.
+    if (progressInterval == 0 && !recordFormat) progressInterval = kDefaultProgressInterval;
     if (recordFormat) {
         runFlags &= ~rfEcho;
-        recordOut = openRecordOutput();
+        recordOut = openRecordOutput(false, (runFlags & rfRedundancy) != 0);
     }
 
     // The command line's solver, sized for each question as it is read.

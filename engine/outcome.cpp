@@ -34,6 +34,7 @@ void clearOutcome(Outcome& o) {
     o.ordinary = 0;
     o.level = Level::None;
     o.trials = 0;
+    o.redundancyTrials = -1;
     o.answerCheck = auDeduced;
     o.hasBoard = false;
     o.hasSecond = false;

@@ -117,7 +117,8 @@ struct Outcome {
     int result;        // of the question: srSolved .. srTimeout (a redundancy check's time-out included)
     int ordinary;      // of the ordinary solve, before any redundancy check
     Level level;       // of a solved question (Level::None otherwise, or without the full ladder)
-    long trials;       // trials of the trial search (redundancy check included)
+    long trials;       // trials of the ordinary solve's trial search
+    long redundancyTrials;  // and of the redundancy check's solves; -1 when no check ran
     int answerCheck;   // how a solved answer is known to be the only one (auDeduced .. auUnknown)
     uint8_t board[kMaxCells];   // the answer; the board as far as it got; the first board of a vague question
     uint8_t second[kMaxCells];  // the second board of a vague question

@@ -291,20 +291,25 @@ void clearRecord(QuestionRecord& r) {
     r.alternative[0] = '\0';
     r.redundancyLevel = -1;
     r.redundancyListed = -1;
+    r.redundancyTrials = -1;
     r.message[0] = '\0';
     r.ms = 0;
     r.withRedundancy = false;
     r.withSteps = false;
+    r.withRedundancyTrials = false;
     r.outcome = nullptr;
     r.withSeed = false;
     r.seed = 0;
 }
 
-void writeRecordHeader(FILE* out, char format, bool withSeed) {
+void writeRecordHeader(FILE* out, char format, bool withSeed, bool withRedundancyTrials) {
     if (format != 'c') return;
     for (size_t i = 0; i < sizeof kFieldNames / sizeof kFieldNames[0]; ++i) {
         if (i) std::fputc(',', out);
         std::fputs(kFieldNames[i], out);
+        // The check's trials follow its closing figures.
+        if (withRedundancyTrials && std::strcmp(kFieldNames[i], "redundancy_listed") == 0)
+            std::fputs(",redundancy_trials", out);
     }
     if (withSeed) std::fputs(",seed", out);
     std::fputs("\r\n", out);
@@ -342,6 +347,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
         putChar(t, ',');
         csvNumber(t, r.redundancyListed);
         putChar(t, ',');
+        if (r.withRedundancyTrials) {
+            csvNumber(t, r.redundancyTrials);
+            putChar(t, ',');
+        }
         csvText(t, r.message);
         putChar(t, ',');
         milliseconds(t, r.ms);
@@ -379,6 +388,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonNumber(t, r.redundancyLevel);
     putText(t, ",\"redundancy_listed\":");
     jsonNumber(t, r.redundancyListed);
+    if (r.withRedundancyTrials) {
+        putText(t, ",\"redundancy_trials\":");
+        jsonNumber(t, r.redundancyTrials);
+    }
     putText(t, ",\"message\":");
     jsonText(t, orNull(r.message));
     putText(t, ",\"ms\":");
@@ -495,6 +508,7 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, b
         if (withRedundancy) {
             r.redundancyLevel = o.listed != 0 ? o.deepestLevel : 0;
             r.redundancyListed = o.listed;
+            r.redundancyTrials = o.redundancyTrials;
         }
         // The redundancy check ran out of time: the question fails as a time-out.
         if (o.result != srSolved) r.result = kTimeout;
