@@ -86,9 +86,9 @@ void seedCount(Solver& s, const int* reduced, const int* answer) {
     counted.valid = true;
 }
 
-// One level of the check. many marks the givens whose removal left a
-// reduction above this one with two or more completions: removing more
-// givens only adds completions, so their removal here has as many.
+// One level of the check. many holds rdMany for the givens whose removal
+// left a reduction above this one with two or more completions: removing
+// more givens only adds completions, so their removal here has as many.
 int checkLevel(Solver& s, int flags, const int* question, int depth, int start, ReductionCounts& counts,
                const uint8_t* many) {
     const Geometry& g = *s.geo;
@@ -116,7 +116,7 @@ int checkLevel(Solver& s, int flags, const int* question, int depth, int start, 
     if (counts.on && enough)
         for (int i = start; i < g.cells; ++i) {
             if (copy[i] == 0) continue;
-            if (many[i]) {
+            if (many[i] == rdMany) {
                 status[i] = rdMany;
                 continue;
             }
