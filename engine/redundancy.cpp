@@ -39,11 +39,11 @@ void printRedundancyList(Solver& s) {
 
 namespace {
 
-// Budgets of a reduction's count: search nodes on 9 x 9, contradictions of
-// the clause-learning search on the larger grids. A count that runs out
+// Budgets of a reduction's count: search nodes of the counters on 9 x 9 and
+// 16 x 16, contradictions of the clause-learning search on 25 x 25. A count that runs out
 // leaves the reduction to the solve.
 const long kReductionBudget9 = 200000;
-const long kReductionBudget16 = 20000;
+const long kReductionBudget16 = 200000;
 const long kReductionBudget25 = 20000;
 
 // What the count of one reduction says.
@@ -61,6 +61,9 @@ uint8_t countReduction(const Geometry& g, const int* reduced, int cell, int give
     q.prefer = answer;
     q.otherCell = cell;
     q.otherNumber = given;
+    // On 16 x 16 the counter settles these queries sooner than the clause
+    // search, on 25 x 25 the clause search.
+    q.method = g.edge == 4 ? cmCounter : cmAutomatic;
     const int r = countCompletions(q);
     return r == ccOne ? rdMany : r == ccNone ? rdOne : rdUnknown;
 }
