@@ -40,11 +40,14 @@ void printRedundancyList(Solver& s) {
 namespace {
 
 // Budgets of a reduction's count: search nodes of the counters on 9 x 9 and
-// 16 x 16, contradictions of the clause-learning search on 25 x 25. A count that runs out
-// leaves the reduction to the solve.
+// 16 x 16, contradictions of the clause-learning search on 25 x 25. A count
+// that runs out leaves the reduction to the solve.
 const long kReductionBudget9 = 200000;
 const long kReductionBudget16 = 200000;
 const long kReductionBudget25 = 20000;
+// Search nodes of the count that finds the question's answer; when they run
+// out, every reduction is left to the solve.
+const long kAnswerBudget = 2000000;
 
 // What the count of one reduction says.
 const uint8_t rdUnknown = 0;  // not counted, or out of budget: the solve decides
@@ -135,7 +138,7 @@ int checkLevel(Solver& s, int flags, const int* question, int depth, int start, 
         copy[i] = 0;
         const int row = i / g.side;
         const int col = i % g.side;
-        // Too few givens left: this one cannot go.
+        // Too few givens left, or two or more completions: this one cannot go.
         if (enough && status[i] != rdMany) {
             if (status[i] == rdOne && counts.unique) seedCount(s, copy, counts.answer);
             int solved = solveOne(s, solveFlags, copy, *work);
@@ -179,8 +182,7 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
     const Geometry& g = *s.geo;
     ReductionCounts* counts = static_cast<ReductionCounts*>(umalloc(sizeof(ReductionCounts)));
     // The answer of the question (solved before the check) guides the counts.
-    counts->on = !(flags & sfTrace) &&
-                 countCompletions(question, g.edge, 1, 0, counts->answer) == ccOne;
+    counts->on = !(flags & sfTrace) && countCompletions(question, g.edge, 1, kAnswerBudget, counts->answer) == ccOne;
     counts->unique = counts->on && (s.answerCheck == auDeduced || s.answerCheck == auUnique);
     uint8_t* many = static_cast<uint8_t*>(umalloc(static_cast<uint32_t>(g.cells)));
     std::memset(many, 0, static_cast<size_t>(g.cells));
