@@ -147,6 +147,7 @@ void beginRecord(QuestionRecord& r, const RunSettings& settings) {
     r.withRedundancy = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     r.withSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
     r.withTechnique = settings.extendedLadder;
+    r.withRedundancyTrials = (settings.flags & rfRedundancy) != 0;
 }
 
 // The error record of a question that an error stopped (/K); with
@@ -163,7 +164,8 @@ void errorRecord(QuestionRecord& r, const QuestionRecovery& recovery, bool while
         r.givens = 0;
         for (int i = 0; i < g.cells; ++i)
             if (job.question[i] != 0) ++r.givens;
-        r.trials = s->trialCount;
+        r.trials = solveTrials(*s);
+        r.redundancyTrials = checkTrials(*s);
         oneLineForm(job.question, job.edge, r.question);
     }
     std::snprintf(r.message, sizeof r.message, "%s", recovery.text);

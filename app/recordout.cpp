@@ -31,7 +31,7 @@ namespace {
 FILE* recordOut = nullptr;
 }  // namespace
 
-FILE* openRecordOutput(char format, bool withSeed, bool withTechnique) {
+FILE* openRecordOutput(char format, bool withSeed, bool withTechnique, bool withRedundancyTrials) {
     std::fflush(stdout);
     // Standard output closed (or taken over by the question file, opened for
     // reading): the records cannot be written.
@@ -42,7 +42,7 @@ FILE* openRecordOutput(char format, bool withSeed, bool withTechnique) {
     recordOut = fdopen(fd, "w");
     if (!recordOut) openFailed("fdopen", "STD_OUTPUT", errno);
     if (!std::freopen("/dev/null", "w", stdout)) openFailed("freopen", "/dev/null", errno);
-    writeRecordHeader(recordOut, format, withSeed, withTechnique);
+    writeRecordHeader(recordOut, format, withSeed, withTechnique, withRedundancyTrials);
     return recordOut;
 }
 

@@ -6,8 +6,10 @@
 // Record output (/Oc, /Oj): keeps the current standard output for records
 // alone, sends everything else that the run prints nowhere (/dev/null),
 // writes the header of format ('c' or 'j'; CSV's with a seed field for
-// generated questions), and returns the record stream.
-FILE* openRecordOutput(char format, bool withSeed = false, bool withTechnique = false);
+// generated questions, a technique field with /X, the redundancy check's
+// trials for a run with the check), and returns the record stream.
+FILE* openRecordOutput(char format, bool withSeed = false, bool withTechnique = false,
+                       bool withRedundancyTrials = false);
 // Closes the record stream, if one is open (for a harness that runs the
 // program many times in one process).
 void closeRecordOutput();

@@ -62,6 +62,7 @@ void beginRecord(const RunSettings& settings) {
     record.withRedundancy = settings.recordFormat == 'j' && (settings.flags & rfRedundancy) != 0;
     record.withSteps = settings.recordFormat == 'j' && (settings.flags & rfQuietSteps) == 0;
     record.withTechnique = settings.extendedLadder;
+    record.withRedundancyTrials = (settings.flags & rfRedundancy) != 0;
 }
 
 void endRecord(const RunSettings& settings) {
@@ -80,7 +81,8 @@ void errorRecord(bool whileReading, const ReaderState& reader) {
         const int edge = reader.questionBoxSize;
         record.size = edge * edge;
         record.givens = countGivens(geometryOf(edge), questionData);
-        record.trials = defaultSolver().trialCount;
+        record.trials = solveTrials(defaultSolver());
+        record.redundancyTrials = checkTrials(defaultSolver());
         oneLineForm(questionData, edge, record.question);
     }
     std::snprintf(record.message, sizeof record.message, "%s", recovery.text);
@@ -207,11 +209,13 @@ int solveFile(const char* fileName, RunSettings& settings) {
     if (!(settings.flags & rfFullLadder)) settings.flags |= rfFullLadder | rfQuietSteps;
     settings.flags |= static_cast<uint32_t>(settings.redundancyDepth & sfDepthBits) << sfDepthShift;
     if (settings.timeLimit == 0) settings.timeLimit = kDefaultTimeLimit;
-    if (settings.progressInterval == 0) settings.progressInterval = kDefaultProgressInterval;
     const char recordFormat = settings.recordFormat;
+    // Records are read by other programs: a progress line only when its
+    // interval was given.
+    if (settings.progressInterval == 0 && !recordFormat) settings.progressInterval = kDefaultProgressInterval;
     if (recordFormat) {
         settings.flags &= ~rfEcho;
-        recordOut = openRecordOutput(recordFormat, false, settings.extendedLadder);
+        recordOut = openRecordOutput(recordFormat, false, settings.extendedLadder, (settings.flags & rfRedundancy) != 0);
     }
 
     // The command line's solver, sized for each question as it is read.

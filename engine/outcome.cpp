@@ -36,6 +36,7 @@ void clearOutcome(Outcome& o) {
     o.level = Level::None;
     o.technique = mdNone;
     o.trials = 0;
+    o.redundancyTrials = -1;
     o.answerCheck = auDeduced;
     o.hasBoard = false;
     o.hasSecond = false;

@@ -162,7 +162,8 @@ struct Outcome {
     int ordinary;      // of the ordinary solve, before any redundancy check
     Level level;       // of a solved question (Level::None otherwise, or without the full ladder)
     int technique;     // with /X: the hardest method of the extended ladder used (MethodId; mdNone for none)
-    long trials;       // trials of the trial search (redundancy check included)
+    long trials;       // trials of the ordinary solve's trial search
+    long redundancyTrials;  // and of the redundancy check's solves; -1 when no check ran
     int answerCheck;   // how a solved answer is known to be the only one (auDeduced .. auUnknown)
     uint8_t board[kMaxCells];   // the answer; the board as far as it got; the first board of a vague question
     uint8_t second[kMaxCells];  // the second board of a vague question

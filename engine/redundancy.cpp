@@ -5,6 +5,7 @@
 
 #include "engine/redundancy.h"
 
+#include "count/count.h"
 #include "engine/solve.h"
 #include "engine/show.h"
 #include "support/memory.h"
@@ -36,7 +37,66 @@ void printRedundancyList(Solver& s) {
     }
 }
 
-int checkRedundancy(Solver& s, int flags, const int* question, int depth, int start) {
+namespace {
+
+// Budgets of a reduction's count: search nodes of the counters on 9 x 9 and
+// 16 x 16, contradictions of the clause-learning search on 25 x 25. A count
+// that runs out leaves the reduction to the solve.
+const long kReductionBudget9 = 200000;
+const long kReductionBudget16 = 200000;
+const long kReductionBudget25 = 20000;
+// Search nodes of the count that finds the question's answer; when they run
+// out, every reduction is left to the solve.
+const long kAnswerBudget = 2000000;
+
+// What the count of one reduction says.
+const uint8_t rdUnknown = 0;  // not counted, or out of budget: the solve decides
+const uint8_t rdMany = 1;     // two or more completions: never listed
+const uint8_t rdOne = 2;      // the answer is its only completion
+
+// A reduction keeps the answer of the question as a completion, so it has
+// one completion exactly when none puts another number in the removed cell.
+uint8_t countReduction(const Geometry& g, const int* reduced, int cell, int given, const int* answer) {
+    CountQuery q;
+    q.grid = reduced;
+    q.boxEdge = g.edge;
+    q.budget = g.edge == 3 ? kReductionBudget9 : g.edge == 4 ? kReductionBudget16 : kReductionBudget25;
+    q.prefer = answer;
+    q.otherCell = cell;
+    q.otherNumber = given;
+    // On 16 x 16 the counter settles these queries sooner than the clause
+    // search, on 25 x 25 the clause search.
+    q.method = g.edge == 4 ? cmCounter : cmAutomatic;
+    const int r = countCompletions(q);
+    return r == ccOne ? rdMany : r == ccNone ? rdOne : rdUnknown;
+}
+
+// The check's state across its levels: the question's answer (the counts
+// try its numbers first) and whether counts decide reductions at all.
+struct ReductionCounts {
+    bool on;      // off in trace mode, where every reduced solve prints its trials
+    bool unique;  // the ordinary solve proved the answer the only completion
+    int answer[kMaxCells];
+};
+
+// A reduction with one completion, the answer, is solved with that count in
+// hand: its trial search would count its Board to the same result (the
+// Board's deductions keep the completions), so it need not count again.
+void seedCount(Solver& s, const int* reduced, const int* answer) {
+    CompletionCount& counted = s.counted;
+    const int cells = s.geo->cells;
+    std::memcpy(counted.grid, reduced, sizeof(int) * static_cast<size_t>(cells));
+    std::memcpy(counted.solution, answer, sizeof(int) * static_cast<size_t>(cells));
+    counted.size = s.geo->side;
+    counted.result = ccOne;
+    counted.valid = true;
+}
+
+// One level of the check. many holds rdMany for the givens whose removal
+// left a reduction above this one with two or more completions: removing
+// more givens only adds completions, so their removal here has as many.
+int checkLevel(Solver& s, int flags, const int* question, int depth, int start, ReductionCounts& counts,
+               const uint8_t* many) {
     const Geometry& g = *s.geo;
     if (depth >= kRedundancyLevels) {
         printRedundancyList(s);
@@ -52,14 +112,35 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
     int reached = 0;     // 0: no removal of this call succeeded yet
     int lastRemoved = -1;  // index of this call's latest successful removal
 
+    // Every reduction of this level is counted first, so that the levels
+    // below know which of their removals cannot be listed. A reduction with
+    // two or more completions is never solved: its solve would end vague
+    // (or unfinished) and print nothing.
+    const bool enough = countGivens(g, copy) - 1 >= s.minimumGivens;
+    uint8_t* status = static_cast<uint8_t*>(umalloc(static_cast<uint32_t>(g.cells)));
+    std::memset(status, rdUnknown, static_cast<size_t>(g.cells));
+    if (counts.on && enough)
+        for (int i = start; i < g.cells; ++i) {
+            if (copy[i] == 0) continue;
+            if (many[i] == rdMany) {
+                status[i] = rdMany;
+                continue;
+            }
+            const int given = copy[i];
+            copy[i] = 0;
+            status[i] = countReduction(g, copy, i, given, counts.answer);
+            copy[i] = given;
+        }
+
     for (int i = start; i < g.cells; ++i) {
         const int given = copy[i];
         if (given == 0) continue;
         copy[i] = 0;
         const int row = i / g.side;
         const int col = i % g.side;
-        // Too few givens left: this one cannot go.
-        if (countGivens(g, copy) >= s.minimumGivens) {
+        // Too few givens left, or two or more completions: this one cannot go.
+        if (enough && status[i] != rdMany) {
+            if (status[i] == rdOne && counts.unique) seedCount(s, copy, counts.answer);
             int solved = solveOne(s, solveFlags, copy, *work);
             if (solved == 0) {
                 s.redundancyList[depth] = {row, col, given, cellAt(*work, row, col).num};
@@ -67,7 +148,7 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
                 lastRemoved = i;
                 if (s.deepestLevel < reached) s.deepestLevel = reached;
                 if (reached < s.redundancyDepth) {
-                    result = checkRedundancy(s, flags, copy, depth + 1, i + 1);
+                    result = checkLevel(s, flags, copy, depth + 1, i + 1, counts, status);
                 } else {
                     printRedundancyList(s);
                     showBoard(repAnswer, depth, 0, *work, 0, nullptr);
@@ -89,7 +170,24 @@ int checkRedundancy(Solver& s, int flags, const int* question, int depth, int st
         copy[lastRemoved] = given;
         showBoard(repQuestion, 0, 0, *work, 0, nullptr);
     }
+    ufree(status);
     ufree(work);
     ufree(copy);
+    return result;
+}
+
+}  // namespace
+
+int checkRedundancy(Solver& s, int flags, const int* question, int depth, int start) {
+    const Geometry& g = *s.geo;
+    ReductionCounts* counts = static_cast<ReductionCounts*>(umalloc(sizeof(ReductionCounts)));
+    // The answer of the question (solved before the check) guides the counts.
+    counts->on = !(flags & sfTrace) && countCompletions(question, g.edge, 1, kAnswerBudget, counts->answer) == ccOne;
+    counts->unique = counts->on && (s.answerCheck == auDeduced || s.answerCheck == auUnique);
+    uint8_t* many = static_cast<uint8_t*>(umalloc(static_cast<uint32_t>(g.cells)));
+    std::memset(many, 0, static_cast<size_t>(g.cells));
+    const int result = checkLevel(s, flags, question, depth, start, *counts, many);
+    ufree(many);
+    ufree(counts);
     return result;
 }

@@ -72,6 +72,7 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
         std::memcpy(counted.solution, s.knownAnswer, sizeof(int) * static_cast<size_t>(s.geo->cells));
     }
     s.trialCount = 0;
+    s.checkTrialsFrom = -1;
     s.listedCount = 0;
     s.deepestLevel = -1;
     s.timeoutSeconds = 0;
@@ -79,6 +80,7 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     int result = solveOne(s, flags & ~sfRedundancy, question, b);
     if (s.outcome) noteOrdinary(s, b, result);
     if ((flags & sfRedundancy) && result == srSolved) {
+        s.checkTrialsFrom = s.trialCount;
         result = checkRedundancy(s, flags, question, 0, 0);
         if (s.listedCount != 0)
             uerrmsgto(s.out, "Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel,
@@ -89,7 +91,8 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     if (s.outcome) {
         Outcome& o = *s.outcome;
         o.result = result;
-        o.trials = s.trialCount;
+        o.trials = solveTrials(s);
+        o.redundancyTrials = checkTrials(s);
         o.deepestLevel = s.deepestLevel;
         o.listed = s.listedCount;
         o.timeoutSeconds = s.timeoutSeconds;

@@ -21,7 +21,8 @@ const int srTimeout = 20;
 // ordinary solve's result (before any redundancy check), how a solved
 // answer was known to be the only one (auDeduced, auUnique, or auUnknown
 // when the searches ran out of budget; auOther when another completion was
-// found and the solve ended vague), the boards and the trial counter.
+// found and the solve ended vague), the boards, and the trial counter split
+// into the ordinary solve's trials and the redundancy check's.
 int solveQuestion(Solver& s, int flags, int* question, Board& b);
 // The same on the command line's default solver, with these clock settings.
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit);

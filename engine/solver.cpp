@@ -20,6 +20,7 @@ void initSolver(Solver& s, int n) {
     s.observer = initialObserver;
     s.minimumGivens = 18;
     s.deepestLevel = -1;
+    s.checkTrialsFrom = -1;
     s.guesses.result = ccUnknown;
     s.badGiven = -1;
 }

@@ -94,8 +94,10 @@ struct Solver {
     uint32_t stepChainsTo;
     ChainWork* chainWork;
 
-    // The trial search: counter and clock of the question.
+    // The trial search: counter and clock of the question (the redundancy
+    // check's trials included: the clock covers both).
     int trialCount;
+    int checkTrialsFrom;  // trialCount when the redundancy check began; -1 before
     long trialStart;
     long lastProgress;
     int timeoutSeconds;  // seconds shown by the latest time-out message
@@ -125,6 +127,11 @@ struct Solver {
     // or clashing with one before it in row-major order); -1 for none.
     int badGiven;
 };
+
+// The trials of the question's ordinary solve, and those of its redundancy
+// check (-1 when none began).
+inline long solveTrials(const Solver& s) { return s.checkTrialsFrom >= 0 ? s.checkTrialsFrom : s.trialCount; }
+inline long checkTrials(const Solver& s) { return s.checkTrialsFrom >= 0 ? s.trialCount - s.checkTrialsFrom : -1; }
 
 // A solver with every field at its start value, for boxes of edge n.
 void initSolver(Solver& s, int n);

@@ -271,6 +271,7 @@ void beginRecord(SolveWorker& w, const BridgeOptions& o) {
     clearRecord(w.record);
     w.record.withRedundancy = o.redundancy > 0;
     w.record.withSteps = o.steps;
+    w.record.withRedundancyTrials = o.redundancy > 0;
 }
 
 void solveAndFill(SolveWorker& w, const BridgeQuestion& q, const BridgeOptions& o) {
@@ -399,7 +400,8 @@ bool bridgeSolve(const BridgeQuestion& q, const BridgeOptions& o, std::string& j
             w.record.result = "error";
             w.record.size = g.side;
             w.record.givens = countGivens(g, w.question);
-            w.record.trials = w.solver.trialCount;
+            w.record.trials = solveTrials(w.solver);
+            w.record.redundancyTrials = checkTrials(w.solver);
             oneLineForm(w.question, q.edge, w.record.question);
             std::snprintf(w.record.message, sizeof w.record.message, "%s", w.guard.recovery.text);
         }

@@ -390,10 +390,12 @@ void clearRecord(QuestionRecord& r) {
     r.alternative[0] = '\0';
     r.redundancyLevel = -1;
     r.redundancyListed = -1;
+    r.redundancyTrials = -1;
     r.message[0] = '\0';
     r.ms = 0;
     r.withRedundancy = false;
     r.withSteps = false;
+    r.withRedundancyTrials = false;
     r.outcome = nullptr;
     r.withSeed = false;
     r.seed = 0;
@@ -401,11 +403,14 @@ void clearRecord(QuestionRecord& r) {
     r.technique = nullptr;
 }
 
-void writeRecordHeader(FILE* out, char format, bool withSeed, bool withTechnique) {
+void writeRecordHeader(FILE* out, char format, bool withSeed, bool withTechnique, bool withRedundancyTrials) {
     if (format != 'c') return;
     for (size_t i = 0; i < sizeof kFieldNames / sizeof kFieldNames[0]; ++i) {
         if (i) std::fputc(',', out);
         std::fputs(kFieldNames[i], out);
+        // The check's trials follow its closing figures.
+        if (withRedundancyTrials && std::strcmp(kFieldNames[i], "redundancy_listed") == 0)
+            std::fputs(",redundancy_trials", out);
     }
     if (withTechnique) std::fputs(",technique", out);
     if (withSeed) std::fputs(",seed", out);
@@ -444,6 +449,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
         putChar(t, ',');
         csvNumber(t, r.redundancyListed);
         putChar(t, ',');
+        if (r.withRedundancyTrials) {
+            csvNumber(t, r.redundancyTrials);
+            putChar(t, ',');
+        }
         csvText(t, r.message);
         putChar(t, ',');
         milliseconds(t, r.ms);
@@ -485,6 +494,10 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r) {
     jsonNumber(t, r.redundancyLevel);
     putText(t, ",\"redundancy_listed\":");
     jsonNumber(t, r.redundancyListed);
+    if (r.withRedundancyTrials) {
+        putText(t, ",\"redundancy_trials\":");
+        jsonNumber(t, r.redundancyTrials);
+    }
     putText(t, ",\"message\":");
     jsonText(t, orNull(r.message));
     putText(t, ",\"ms\":");
@@ -606,6 +619,7 @@ void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, b
         if (withRedundancy) {
             r.redundancyLevel = o.listed != 0 ? o.deepestLevel : 0;
             r.redundancyListed = o.listed;
+            r.redundancyTrials = o.redundancyTrials;
         }
         // The redundancy check ran out of time: the question fails as a time-out.
         if (o.result != srSolved) r.result = kTimeout;

@@ -20,16 +20,18 @@ struct QuestionRecord {
     const char* result;    // "solved", "unfinished", "contradiction", "vague", "timeout", "error"
     const char* level;     // level word of a solved question
     int solutions;         // exact completion count: 0, 1, 2 = two or more
-    long trials;
+    long trials;           // of the ordinary solve
     char question[kMaxCells + 1];     // one-line forms: '.' empty, 1-9, a-p
     char solution[kMaxCells + 1];
     char alternative[kMaxCells + 1];
     int redundancyLevel;   // the redundancy check's closing figures
     int redundancyListed;
+    long redundancyTrials;  // trials of the redundancy check's solves
     char message[4096];    // error or time-out text, without prefix
     double ms;             // wall time of the question
     bool withRedundancy;   // JSON: a "redundancy" member with the outcome's chains (gathered only then)
     bool withSteps;        // JSON: a "steps" member with the outcome's steps (gathered only then)
+    bool withRedundancyTrials;  // a run with the redundancy check: the redundancy_trials field
     const Outcome* outcome;  // the solve's outcome (its chains and steps), or null
     bool withSeed;         // a generated question: a "seed" field after ms (a string in JSON)
     bool withTechnique;    // /X: a "technique" field after ms, before any seed
@@ -41,8 +43,11 @@ struct QuestionRecord {
 void clearRecord(QuestionRecord& r);
 
 // Writes what comes before the first record: the CSV header line (nothing
-// for JSON Lines). format is 'c' or 'j'.
-void writeRecordHeader(FILE* out, char format, bool withSeed = false, bool withTechnique = false);
+// for JSON Lines). format is 'c' or 'j'; withTechnique names the column of
+// the hardest extended method (/X), withRedundancyTrials the column of the
+// redundancy check's trials (runs with the check).
+void writeRecordHeader(FILE* out, char format, bool withSeed = false, bool withTechnique = false,
+                       bool withRedundancyTrials = false);
 
 // Writes one record, ended by its line break (CRLF in CSV, LF in JSON).
 // False when the stream took less than the whole record (an error or a
@@ -52,7 +57,7 @@ bool writeRecord(FILE* out, char format, const QuestionRecord& r);
 // Fills the solve's fields of a record from the outcome of the solve of
 // the question read into question: size, givens, result, level, solutions
 // (the exact count of the givens' completions), trials, question, solution
-// and alternative, and with withRedundancy the check's figures; the
+// and alternative, and with withRedundancy the check's figures and trials; the
 // time-out message when the question timed out. utf8 gives the message in
 // UTF-8 (JSON). Index, line and ms are left to the caller.
 void fillSolveRecord(QuestionRecord& r, const int* question, const Outcome& o, bool withRedundancy, bool utf8);

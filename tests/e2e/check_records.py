@@ -2,8 +2,9 @@
 """Checks the records of /Oc (CSV) and /Oj (JSON Lines) by parsing them with
 Python's csv and json modules: field by field against the values expected
 for the questions of the data file, the same values in both formats, the
-steps of /P and the chains of /R, Japanese messages under /Y9, and the end of
-a run without /K. The wall time `ms` is only checked to be a number.
+steps of /P and the chains of /R, the trials of the redundancy check apart
+from the solve's, Japanese messages under /Y9, and the end of a run without
+/K. The wall time `ms` is only checked to be a number.
 
 usage: check_records.py VOK RECORDS_TXT ONE_LINE_TXT
 RECORDS_TXT holds the mixed questions described in EXPECTED below;
@@ -16,10 +17,14 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 FIELDS = ['index', 'line', 'size', 'givens', 'result', 'level', 'solutions', 'trials', 'question',
           'solution', 'alternative', 'redundancy_level', 'redundancy_listed', 'message', 'ms']
-NUMBERS = {'index', 'line', 'size', 'givens', 'solutions', 'trials', 'redundancy_level', 'redundancy_listed'}
+# A run with /R has the check's trials after its closing figures.
+FIELDS_R = FIELDS[:13] + ['redundancy_trials'] + FIELDS[13:]
+NUMBERS = {'index', 'line', 'size', 'givens', 'solutions', 'trials', 'redundancy_level', 'redundancy_listed',
+           'redundancy_trials'}
 
 GRID = '534678912672195348198342567859761423426853791713924856961537284287419635345286179'
 UNFINISHED = ('1...2...........' '.2..............' '..3.............' '...4............'
@@ -29,6 +34,8 @@ UNFINISHED = ('1...2...........' '.2..............' '..3.............' '...4....
 CONFLICT = '.34678912......678.........9........1...6....2..............5.........3.........4'
 VAGUE = '53467891267219534819834256785976.42.42685.79.713924856961537284287419635345286179'
 HARD = '........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3'
+# Its solve and its redundancy check both make trials (21 without /R).
+HARD_R = '.8...3.6..3.....1..975..38.....9.2....8.7.4....3.6.....16..289..49....2..521.964.'
 BAD_LINE = 'Maxtrix size err,9 or 16 or 25 number per line is OK\n1,"\\ \x01\xff 2 \u3042'
 TRUTH16 = ('EMFPDNGLBHACJIKOOKIJAHCBLNDGPFMEAHCBEMFPJKOILGNDDNGLOKIJPMEFBCHA'
            'LFNEJGKDACPMOHIBJGKDBIHOEFLNAMCPPCMALFNEOIBHDKGJBIHOPCMADGJKENFL'
@@ -76,16 +83,16 @@ def unescape_bytes(text):
     return ''.join(chr(ord(c) - 0xDC00) if 0xDC80 <= ord(c) <= 0xDCFF else c for c in text)
 
 
-def from_csv(data, encoding='utf-8'):
+def from_csv(data, encoding='utf-8', fields=FIELDS):
     rows = list(csv.reader(io.StringIO(data.decode(encoding, 'surrogateescape'), newline='')))
-    if rows[0] != FIELDS:
+    if rows[0] != fields:
         raise ValueError('CSV header %r' % rows[0])
     records = []
     for row in rows[1:]:
-        if len(row) != len(FIELDS):
+        if len(row) != len(fields):
             raise ValueError('CSV record of %d fields' % len(row))
         rec = {}
-        for name, value in zip(FIELDS, row):
+        for name, value in zip(fields, row):
             if name == 'ms':
                 rec[name] = float(value)
             elif value == '':
@@ -96,16 +103,16 @@ def from_csv(data, encoding='utf-8'):
     return records
 
 
-def from_json(data):
+def from_json(data, fields=FIELDS):
     if not data.endswith(b'\n'):
         raise ValueError('JSON Lines output does not end with a line break')
     records = []
     for line in data.split(b'\n')[:-1]:
         rec = json.loads(line.decode('ascii', 'strict') if all(b < 0x80 for b in line) else line.decode('utf-8'))
         keys = list(rec.keys())
-        if keys[:len(FIELDS)] != FIELDS:
+        if keys[:len(fields)] != fields:
             raise ValueError('JSON members %r' % keys)
-        for name in NUMBERS:
+        for name in NUMBERS & set(fields):
             if rec[name] is not None and type(rec[name]) is not int:
                 raise ValueError('%s is not an integer: %r' % (name, rec[name]))
         if type(rec['ms']) not in (int, float):
@@ -174,7 +181,7 @@ def check_japanese(vok, data, errors):
 
 def check_steps_and_chains(vok, one_line, errors):
     r = run(vok, [one_line, '/Oj', '/P', '/R'])
-    records = from_json(r.stdout)
+    records = from_json(r.stdout, FIELDS_R)
     if len(records) < 1:
         errors.append('/P /R: no record')
         return
@@ -196,6 +203,57 @@ def check_steps_and_chains(vok, one_line, errors):
             errors.append('/R: an error record with redundancy data')
 
 
+def check_redundancy_trials(vok, data, errors):
+    """With /R, trials stays the ordinary solve's (as without /R) and
+    redundancy_trials holds the check's: a number for a solved question, empty
+    where no check ran; the same in both formats. No progress line on
+    standard error in record mode, although the check of the hard question
+    makes trials."""
+    plain = from_json(run(vok, [data, '/K', '/T-1', '/Oj']).stdout)
+    csv_run = run(vok, [data, '/K', '/T-1', '/Oc', '/R'])
+    json_run = run(vok, [data, '/K', '/T-1', '/Oj', '/R'])
+    for name, r in (('/Oc /R', csv_run), ('/Oj /R', json_run)):
+        if r.returncode != 0 or r.stderr:
+            errors.append('%s: exit status %d, standard error %r' % (name, r.returncode, r.stderr))
+    in_csv, in_json = from_csv(csv_run.stdout, fields=FIELDS_R), from_json(json_run.stdout, FIELDS_R)
+    if len(plain) != len(in_json) or len(in_csv) != len(in_json):
+        errors.append('/R: %d, %d and %d records' % (len(plain), len(in_csv), len(in_json)))
+        return
+    checked = 0
+    for without, rec, row in zip(plain, in_json, in_csv):
+        where = '/R: record %d' % rec['index']
+        if rec['trials'] != without['trials']:
+            errors.append('%s: trials %r, without /R %r' % (where, rec['trials'], without['trials']))
+        if (row['trials'], row['redundancy_trials']) != (rec['trials'], rec['redundancy_trials']):
+            errors.append('%s: CSV trials %r %r, JSON %r %r' % (where, row['trials'], row['redundancy_trials'],
+                                                                rec['trials'], rec['redundancy_trials']))
+        if rec['result'] == 'solved':
+            checked += 1
+            if type(rec['redundancy_trials']) is not int or rec['redundancy_trials'] < 0:
+                errors.append('%s: redundancy_trials %r' % (where, rec['redundancy_trials']))
+        elif rec['redundancy_trials'] is not None:
+            errors.append('%s: redundancy_trials %r without a check' % (where, rec['redundancy_trials']))
+    if checked == 0:
+        errors.append('/R: no solved question')
+    if any('redundancy_trials' in r for r in plain):
+        errors.append('without /R: a redundancy_trials member')
+    with tempfile.NamedTemporaryFile('w', suffix='.txt') as f:
+        f.write(HARD_R + '\n')
+        f.flush()
+        figures = []
+        for args in ([], ['/R'], ['/R2']):
+            r = run(vok, [f.name, '/Oj'] + args)
+            rec = from_json(r.stdout, FIELDS_R if args else FIELDS)[0]
+            figures.append((rec['trials'], rec.get('redundancy_trials')))
+            if r.stderr:
+                errors.append('/Oj %s: standard error %r' % (' '.join(args), r.stderr))
+        trials = figures[0][0]
+        if trials != 21 or figures[1][0] != trials or figures[2][0] != trials:
+            errors.append('hard question: trials %r with /R, /R2 (21 without)' % [t for t, _ in figures])
+        if not 0 < figures[1][1] < figures[2][1]:
+            errors.append('hard question: the check\'s trials %r with /R, /R2' % [c for _, c in figures[1:]])
+
+
 def check_fatal_end(vok, data, errors):
     r = run(vok, [data, '/T-1', '/Oj'])
     if r.returncode != 8 or r.stderr != b'# vok:v1.2: Initial data error(rc=4)\n':
@@ -208,7 +266,8 @@ def main():
     vok, data, one_line = sys.argv[1], sys.argv[2], sys.argv[3]
     errors = []
     for check in (lambda: check_mixed(vok, data, errors), lambda: check_japanese(vok, data, errors),
-                  lambda: check_steps_and_chains(vok, one_line, errors), lambda: check_fatal_end(vok, data, errors)):
+                  lambda: check_steps_and_chains(vok, one_line, errors),
+                  lambda: check_redundancy_trials(vok, data, errors), lambda: check_fatal_end(vok, data, errors)):
         try:
             check()
         except (ValueError, KeyError, IndexError, TypeError) as e:

@@ -15,6 +15,9 @@ Only the shape of the lines is checked: the seconds in them depend on the
 machine (with a clock of whole seconds, a limit of 1 may be reached after a
 fraction of a second), except that they cannot be below the limit. Progress
 lines on standard error, when there are any, must have their shape.
+In record mode (/Oj) the first question writes no progress line with /T3
+(where text mode writes one: its default interval, 3 seconds, comes round
+when the limit does), and with /T1/1 (an interval given) at least one.
 
 usage: check_timeout.py VOK QUESTIONS
 """
@@ -126,9 +129,24 @@ def check(vok, questions, args, t, summary, with_check):
     return errors
 
 
+def check_records(vok, questions):
+    errors = []
+    for args, wanted in ((['/T3'], False), (['/T1/1'], True)):
+        run = subprocess.run([vok, questions, '/Oj'] + args, capture_output=True, stdin=subprocess.DEVNULL)
+        lines = run.stderr.decode('latin-1').splitlines()
+        if run.returncode != 0 or b'"result":"timeout"' not in run.stdout:
+            errors.append('/Oj %s: exit status %d, no time-out record' % (args[0], run.returncode))
+        if bool(lines) != wanted or not all(PROGRESS.match(l) for l in lines):
+            errors.append('/Oj %s: standard error %r' % (args[0], lines))
+    return errors
+
+
 def main():
     vok, questions = sys.argv[1], sys.argv[2]
     failed = False
+    for e in check_records(vok, questions):
+        print(e)
+        failed = True
     for args, texts, summary, with_check in RUNS:
         errors = check(vok, questions, args, texts, summary, with_check)
         for e in errors:

@@ -14,8 +14,8 @@ usage: compare_builds.py REF_COMMIT [NEW_VOK] [options]
   --ref-vok PATH    use this reference binary instead of building REF_COMMIT
   --files F ...     question files; default: every *.txt of the shared corpus
   --corpus DIR      the corpus folder; default shared/corpus beside the repository
-  --families A ...  option families out of: default P Ys Y9 R R2 Yt K Oc Oj
-                    OjPR G (default: all of them)
+  --families A ...  option families out of: default P Ys Y9 R R2 R3 Rbig Yt K
+                    Oc Oj OjPR OcR G (default: all of them)
   --limit N         one-line files are cut to their first N questions (300)
   -j N              runs at the same time (1 or 2; default 2)
   --keep DIR        keep the outputs of differing runs in DIR
@@ -24,9 +24,15 @@ Families (each run also gets /T999 so that no question times out):
   default, P, Ys, Y9  every file (cut to --limit questions)
   R                   /R on the first 20 questions of small 9 x 9 files
   R2                  /R2 on the first 5 questions of small 9 x 9 files
+  R3                  /R3 on the first 5 questions of small 9 x 9 files
+  Rbig                /R on every question of the 16 x 16 and 25 x 25 files
   Yt                  /Yt on the first 3 questions of a few files
   K, Oc, Oj           /K, /Oc, /Oj on every file (records without their ms)
   OjPR                /Oj /P /R on the first 20 questions of small 9 x 9 files
+  OcR                 /Oc /R on the first 20 questions of small 9 x 9 files
+Records of runs with /R are compared without their trials and
+redundancy_trials fields (the check's trials are counted apart from the
+solve's, and the check needs fewer of them); every other field is compared.
   G                   the generator with fixed seeds on 9 x 9 and 16 x 16
 Files whose questions have fewer than 18 givens (royle17_sample) are run with
 /M17 only when both binaries accept that option; otherwise they are skipped.
@@ -49,6 +55,8 @@ LOW_GIVENS = ('royle17',)
 # 9 x 9 files small enough for the redundancy families.
 SMALL_9X9 = ('norvig_hardest', 'magictour_top95', 'magictour_topn87', 'magictour_top100',
              'magictour_topn234', 'forum_hardest_1106')
+# Files of the larger grids.
+LARGE = ('generated_16x16', 'generated_25x25')
 # Files for trace mode.
 TRACE_FILES = ('norvig_hardest', 'magictour_top95', 'generated_16x16')
 
@@ -59,15 +67,18 @@ FAMILIES = {
     'Y9': (['/Y9'], None, None),
     'R': (['/R'], 20, SMALL_9X9),
     'R2': (['/R2'], 5, SMALL_9X9),
+    'R3': (['/R3'], 5, SMALL_9X9),
+    'Rbig': (['/R'], 10, LARGE),
     'Yt': (['/Yt'], 3, TRACE_FILES),
     'K': (['/K'], None, None),
     'Oc': (['/Oc'], None, None),
     'Oj': (['/Oj'], None, None),
     'OjPR': (['/Oj', '/P', '/R'], 20, SMALL_9X9),
+    'OcR': (['/Oc', '/R'], 20, SMALL_9X9),
 }
-FAMILY_ORDER = ['default', 'P', 'Ys', 'Y9', 'R', 'R2', 'Yt', 'K', 'Oc', 'Oj', 'OjPR', 'G']
+FAMILY_ORDER = ['default', 'P', 'Ys', 'Y9', 'R', 'R2', 'R3', 'Rbig', 'Yt', 'K', 'Oc', 'Oj', 'OjPR', 'OcR', 'G']
 # Record families: the wall time of each record (ms) is left out.
-RECORD_FAMILIES = ('Oc', 'Oj', 'OjPR')
+RECORD_FAMILIES = ('Oc', 'Oj', 'OjPR', 'OcR')
 # Generator runs (no file): fixed seeds on 9 x 9 and 16 x 16.
 GENERATOR_RUNS = (['/G200', '/S1'], ['/G100/5', '/S7'], ['/G30/0', '/S3', '/Oj'], ['/G3/0/4', '/S1'],
                   ['/G2/5/4', '/S5', '/Oc'])
@@ -166,6 +177,28 @@ def without_ms(path):
     open(path, 'wb').write(data)
 
 
+def without_trials(path):
+    """Rewrites a file of records without the trial counters: JSON members
+    "trials" and "redundancy_trials" are dropped, and so are the CSV columns
+    of those names (they come before every field that may be quoted)."""
+    data = open(path, 'rb').read()
+    if data.startswith(b'{'):
+        data = re.sub(rb',"(redundancy_)?trials":(-?[0-9]+|null)', b'', data)
+    else:
+        lines = data.split(b'\r\n')
+        header = lines[0].split(b',') if lines else []
+        drop = [i for i, name in enumerate(header) if name in (b'trials', b'redundancy_trials')]
+        if drop:
+            out = []
+            for line in lines:
+                parts = line.split(b',', max(drop) + 1)
+                if len(parts) > max(drop) + 1:
+                    parts = [p for i, p in enumerate(parts) if i not in drop]
+                out.append(b','.join(parts))
+            data = b'\r\n'.join(out)
+    open(path, 'wb').write(data)
+
+
 def run_one(vok, path, args, out, timeout):
     env = dict(os.environ, LC_ALL='C', LANG='C')
     with open(out, 'wb') as f:
@@ -177,6 +210,8 @@ def run_one(vok, path, args, out, timeout):
             rc = 'timeout'
     if any(a.upper().startswith(('/OC', '/OJ')) for a in args):
         without_ms(out)
+        if any(a.upper().startswith('/R') for a in args):
+            without_trials(out)
     return rc
 
 
