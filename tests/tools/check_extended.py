@@ -315,7 +315,7 @@ def check_record(rec, answer, grid, errors, counts):
                 cand[p].discard(board[i])
     where = "question %d" % rec["index"]
     for k, step in enumerate(rec.get("steps", [])):
-        row, col, num, _level, tag, _reason, _proof, removals, logged = step
+        row, col, num, _level, tag, _reason, _proof, removals, logged = step[:9]
         at = "%s step %d (r%dc%d=%d)" % (where, k + 1, row, col, num)
         for rm in removals:
             taken = [((r - 1), (c - 1), n) for r, c, n in rm["removed"]]
