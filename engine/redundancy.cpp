@@ -45,9 +45,6 @@ namespace {
 const long kReductionBudget9 = 200000;
 const long kReductionBudget16 = 200000;
 const long kReductionBudget25 = 20000;
-// Search nodes of the count that finds the question's answer; when they run
-// out, every reduction is left to the solve.
-const long kAnswerBudget = 2000000;
 
 // What the count of one reduction says.
 const uint8_t rdUnknown = 0;  // not counted, or out of budget: the solve decides
@@ -78,19 +75,6 @@ struct ReductionCounts {
     bool unique;  // the ordinary solve proved the answer the only completion
     int answer[kMaxCells];
 };
-
-// A reduction with one completion, the answer, is solved with that count in
-// hand: its trial search would count its Board to the same result (the
-// Board's deductions keep the completions), so it need not count again.
-void seedCount(Solver& s, const int* reduced, const int* answer) {
-    CompletionCount& counted = s.counted;
-    const int cells = s.geo->cells;
-    std::memcpy(counted.grid, reduced, sizeof(int) * static_cast<size_t>(cells));
-    std::memcpy(counted.solution, answer, sizeof(int) * static_cast<size_t>(cells));
-    counted.size = s.geo->side;
-    counted.result = ccOne;
-    counted.valid = true;
-}
 
 // One level of the check. many holds rdMany for the givens whose removal
 // left a reduction above this one with two or more completions: removing
@@ -140,7 +124,9 @@ int checkLevel(Solver& s, int flags, const int* question, int depth, int start, 
         const int col = i % g.side;
         // Too few givens left, or two or more completions: this one cannot go.
         if (enough && status[i] != rdMany) {
-            if (status[i] == rdOne && counts.unique) seedCount(s, copy, counts.answer);
+            // A reduction with one completion, the answer, is solved with that
+            // count in hand (its Boards' deductions keep the completions).
+            if (status[i] == rdOne && counts.unique) presetCount(s, copy, counts.answer);
             int solved = solveOne(s, solveFlags, copy, *work);
             if (solved == 0) {
                 s.redundancyList[depth] = {row, col, given, cellAt(*work, row, col).num};
@@ -178,15 +164,16 @@ int checkLevel(Solver& s, int flags, const int* question, int depth, int start, 
 
 }  // namespace
 
-int checkRedundancy(Solver& s, int flags, const int* question, int depth, int start) {
+int checkRedundancy(Solver& s, int flags, const int* question, const Board& solved) {
     const Geometry& g = *s.geo;
     ReductionCounts* counts = static_cast<ReductionCounts*>(umalloc(sizeof(ReductionCounts)));
-    // The answer of the question (solved before the check) guides the counts.
-    counts->on = !(flags & sfTrace) && countCompletions(question, g.edge, 1, kAnswerBudget, counts->answer) == ccOne;
+    // The answer of the question, left by its solve, guides the counts.
+    counts->on = !(flags & sfTrace);
     counts->unique = counts->on && (s.answerCheck == auDeduced || s.answerCheck == auUnique);
+    for (int i = 0; i < g.cells; ++i) counts->answer[i] = solved.cells[i].num;
     uint8_t* many = static_cast<uint8_t*>(umalloc(static_cast<uint32_t>(g.cells)));
     std::memset(many, 0, static_cast<size_t>(g.cells));
-    const int result = checkLevel(s, flags, question, depth, start, *counts, many);
+    const int result = checkLevel(s, flags, question, 0, 0, *counts, many);
     ufree(many);
     ufree(counts);
     return result;

@@ -5,5 +5,7 @@
 
 #include "engine/solver.h"
 
-int checkRedundancy(Solver& s, int flags, const int* question, int depth, int start);
+// Runs the check on question, whose ordinary solve left its answer on
+// solved.
+int checkRedundancy(Solver& s, int flags, const int* question, const Board& solved);
 void printRedundancyList(Solver& s);

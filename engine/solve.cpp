@@ -61,16 +61,7 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     // that its solve is the same whichever question the solver had before
     // (questions solved in parallel, /J).
     s.counted.valid = false;
-    if (s.knownAnswer && !(flags & sfNormalise)) {
-        // The count the trial search would take of the question: exactly
-        // one completion, this one; any Board of the solve holds the givens.
-        CompletionCount& counted = s.counted;
-        counted.valid = true;
-        counted.size = s.geo->side;
-        counted.result = ccOne;
-        std::memcpy(counted.grid, question, sizeof(int) * static_cast<size_t>(s.geo->cells));
-        std::memcpy(counted.solution, s.knownAnswer, sizeof(int) * static_cast<size_t>(s.geo->cells));
-    }
+    if (s.knownAnswer && !(flags & sfNormalise)) presetCount(s, question, s.knownAnswer);
     s.trialCount = 0;
     s.checkTrialsFrom = -1;
     s.listedCount = 0;
@@ -81,7 +72,7 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b) {
     if (s.outcome) noteOrdinary(s, b, result);
     if ((flags & sfRedundancy) && result == srSolved) {
         s.checkTrialsFrom = s.trialCount;
-        result = checkRedundancy(s, flags, question, 0, 0);
+        result = checkRedundancy(s, flags, question, b);
         if (s.listedCount != 0)
             uerrmsgto(s.out, "Redundancy Level=%d(parm=%d),Listed %d case.", jpRedundancyLevel, s.deepestLevel,
                       s.redundancyDepth, s.listedCount);
@@ -135,6 +126,16 @@ int solveOne(Solver& s, int flags, int* question, Board& b) {
 }
 
 int solveOne(int flags, int* question, Board& b) { return solveOne(defaultSolver(), flags, question, b); }
+
+void presetCount(Solver& s, const int* grid, const int* solution) {
+    CompletionCount& counted = s.counted;
+    const size_t bytes = sizeof(int) * static_cast<size_t>(s.geo->cells);
+    std::memcpy(counted.grid, grid, bytes);
+    std::memcpy(counted.solution, solution, bytes);
+    counted.size = s.geo->side;
+    counted.result = ccOne;
+    counted.valid = true;
+}
 
 namespace {
 

@@ -28,6 +28,11 @@ int solveQuestion(Solver& s, int flags, int* question, Board& b);
 int solveQuestion(int flags, int* question, Board& b, int interval, int limit);
 int solveOne(Solver& s, int flags, int* question, Board& b);
 int solveOne(int flags, int* question, Board& b);
+
+// Gives s the count that its trial search would take of grid's Boards when
+// the caller has proved that solution is grid's only completion: every
+// Board of the solve holds grid's numbers, so it need not count again.
+void presetCount(Solver& s, const int* grid, const int* solution);
 int solveBoard(Board& b);
 // One cycle of the method ladder on b, without the trial search: 1 when a
 // rung made progress, 0 when none did, -1 on a contradiction.
