@@ -33,9 +33,9 @@ failure.
 """
 import json
 import os
-import subprocess
 import sys
-import tempfile
+
+from corpus_sample import run_records, truth_of, value
 
 DIGITS = ".123456789abcdefghijklmnop"
 LINE_MASK_PLACE = ("m2B", "m2R", "m2C")
@@ -43,12 +43,6 @@ LAST_CELL = ("m1R", "m1C", "m1B")
 HIDDEN = ("m3R", "m3B")
 REDUCTIONS = ("m3sr", "m3sc", "m3sbr", "m3sbc")
 PAIRS = ("m6r", ",m6c", "m6b")
-
-
-def value(ch):
-    if ch.isdigit():
-        return int(ch)
-    return ord(ch.upper()) - ord("A") + 1
 
 
 class Grid:
@@ -267,27 +261,10 @@ def main():
     vok, path = sys.argv[1], sys.argv[2]
     limit = int(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3].isdigit() else 0
     extra = [a for a in sys.argv[3:] if not a.isdigit()]
-    truth = []
-    with open(path[:-4] + ".truth") as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) >= 5:
-                truth.append(parts)
-    source = path
-    if limit:
-        with open(path) as f:
-            lines = [l for l in f if l.strip() and not l.lstrip().startswith("#")]
-        if lines and len(lines[0].split()[0]) >= 81:
-            with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-                f.writelines(lines[:limit])
-                source = f.name
-    try:
-        run = subprocess.run([vok, source, "/Oj", "/P", "/T999"] + extra, capture_output=True, text=True)
-    finally:
-        if source != path:
-            os.unlink(source)
+    truth = truth_of(path)
+    lines = run_records(vok, path, limit, extra)
     passed = failed = chains = cut = 0
-    for line in run.stdout.splitlines():
+    for line in lines:
         if not line.startswith("{"):
             continue
         rec = json.loads(line)

@@ -26,21 +26,10 @@ import sys
 import tempfile
 from itertools import combinations
 
+from corpus_sample import truth_of, value
+
 DIGITS = ".123456789abcdefghijklmnop"
 
-
-def truth_of(path):
-    rows = []
-    with open(path[:-4] + ".truth") as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) >= 5:
-                rows.append(parts)
-    return rows
-
-
-def value(ch):
-    return int(ch) if ch.isdigit() else ord(ch.upper()) - ord("A") + 1
 
 
 class Grid:

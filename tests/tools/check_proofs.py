@@ -24,27 +24,11 @@ Prints "N passed, N failed" (questions) and exits 1 on any failure.
 """
 import json
 import os
-import subprocess
 import sys
-import tempfile
+
+from corpus_sample import run_records, truth_of, value
 
 DIGITS = ".123456789abcdefghijklmnop"
-
-
-def truth_of(path):
-    rows = []
-    with open(path[:-4] + ".truth") as f:
-        for line in f:
-            parts = line.split()
-            if len(parts) >= 5:
-                rows.append(parts)
-    return rows
-
-
-def value(ch):
-    if ch.isdigit():
-        return int(ch)
-    return ord(ch.upper()) - ord("A") + 1
 
 
 class Grid:
@@ -162,22 +146,9 @@ def main():
     truth = truth_of(path)
     if limit:
         truth = truth[:limit]
-    source = path
-    if limit:
-        # One-line questions: the first LIMIT lines that hold one.
-        with open(path) as f:
-            lines = [l for l in f if l.strip() and not l.lstrip().startswith("#")]
-        if lines and len(lines[0].split()[0]) >= 81:
-            with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-                f.writelines(lines[:limit])
-                source = f.name
-    try:
-        run = subprocess.run([vok, source, "/Oj", "/P", "/T999"] + extra, capture_output=True, text=True)
-    finally:
-        if source != path:
-            os.unlink(source)
+    lines = run_records(vok, path, limit, extra)
     passed = failed = 0
-    for line in run.stdout.splitlines():
+    for line in lines:
         if not line.startswith("{"):
             continue
         rec = json.loads(line)
